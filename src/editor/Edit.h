@@ -1,0 +1,2 @@
+// The value editor.
+#pragma once

@@ -1,0 +1,73 @@
+// Typed files of fixed-size records and text files, with I/O result codes.
+//
+// Every operation returns its I/O result code (0 on success); the caller either tests
+// it or raises it with CheckIO. File names are bytes in the user's locale encoding.
+//
+// A file created with Rewrite is written to a temporary file in the same folder and
+// put in place by Close, so a save that fails half-way leaves the old file as it was.
+// The rename follows a symbolic link to its target and keeps the target's permissions;
+// an existing target that is not a regular file is written in place.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class TTypedFile {
+ public:
+  TTypedFile() = default;
+  ~TTypedFile();
+  TTypedFile(const TTypedFile&) = delete;
+  TTypedFile& operator=(const TTypedFile&) = delete;
+
+  void Assign(const std::string& name);  // binds the name; an open file is discarded
+  const std::string& Name() const { return name_; }
+
+  int Reset(std::size_t recordSize);    // open an existing file for reading and writing
+  int Rewrite(std::size_t recordSize);  // create, or replace at Close
+  int Read(void* record);               // one record; a short read fails with 100 after
+                                        // the bytes that were there landed in the record
+  int Write(const void* record);        // one record
+  int Close();
+
+ private:
+  std::string name_;
+  struct Impl;
+  Impl* impl_ = nullptr;
+};
+
+class TTextFile {
+ public:
+  TTextFile() = default;
+  ~TTextFile();
+  TTextFile(const TTextFile&) = delete;
+  TTextFile& operator=(const TTextFile&) = delete;
+
+  void Assign(const std::string& name);
+  const std::string& Name() const { return name_; }
+
+  int Reset();    // open an existing file for reading
+  int Rewrite();  // create, or replace at Close
+  int ReadLn(std::string& line);  // up to LF, CR LF or byte 26; a lone CR is dropped
+  int Write(const std::string& text);  // no line break added
+  int Flush();
+  int Close();
+
+ private:
+  std::string name_;
+  struct Impl;
+  Impl* impl_ = nullptr;
+};
+
+// Whole-file text of a file (the comment memo's load); false when it cannot be opened.
+bool ReadWholeFile(const std::string& name, std::string& content);
+// Replaces a file's content as a whole, safely as Rewrite does; returns the I/O code.
+int WriteWholeFile(const std::string& name, const std::string& content);
+
+// The start file's fixed per-user location: $XDG_CONFIG_HOME/tolvo/Start.tvx2, or
+// ~/.config/tolvo/Start.tvx2; CreateStartFileFolder makes its folder when missing.
+std::string StartFilePath();
+void CreateStartFileFolder();
+
+// Test hook: makes the next writes of Write/WriteWholeFile fail with this I/O code
+// (0 switches it off).
+void SetWriteFaultForTesting(int code);

@@ -1,0 +1,118 @@
+// Extended arithmetic on the x87 unit, with the faults the program treats as errors.
+//
+// The unit runs with every exception masked (the Linux default control word, 64-bit
+// precision, round to nearest). The program behaves as if invalid operation, division
+// by zero and overflow were unmasked: every step that can fault is one volatile asm
+// that computes and then reads the status word, so steps stay in program order and the
+// first fault is the one raised. Underflow, denormals and inexact results pass.
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+
+typedef long double Extended;
+static_assert(LDBL_MANT_DIG == 64, "Extended must be the x87 80-bit format");
+
+namespace fpu {
+
+enum : unsigned short { InvalidFlag = 0x01, ZeroDivideFlag = 0x04, OverflowFlag = 0x08 };
+constexpr unsigned short FaultFlags = InvalidFlag | ZeroDivideFlag | OverflowFlag;
+
+// Throws EInvalidOp, EZeroDivide or EOverflow for the flags in the status word
+// (invalid first, as the unit ranks them), after clearing them.
+[[noreturn]] void RaiseFault(unsigned short status);
+
+// Clears the sticky flags; call when a checked computation begins.
+inline void Clear() { asm volatile("fnclex"); }
+
+inline void Check(unsigned short status) {
+  if (status & FaultFlags) RaiseFault(status);
+}
+
+// Checks the flags after the computation of v (v is an input, so it is computed first).
+inline void CheckAfter(Extended v) {
+  unsigned short sw;
+  asm volatile("fnstsw %0" : "=am"(sw) : "f"(v));
+  Check(sw);
+}
+
+inline Extended Add(Extended a, Extended b) {
+  Extended r; unsigned short sw;
+  asm volatile("fadd %%st(1), %%st\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "0"(a), "u"(b));
+  Check(sw);
+  return r;
+}
+inline Extended Sub(Extended a, Extended b) {  // a - b
+  Extended r; unsigned short sw;
+  asm volatile("fsub %%st(1), %%st\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "0"(a), "u"(b));
+  Check(sw);
+  return r;
+}
+inline Extended Mul(Extended a, Extended b) {
+  Extended r; unsigned short sw;
+  asm volatile("fmul %%st(1), %%st\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "0"(a), "u"(b));
+  Check(sw);
+  return r;
+}
+inline Extended Div(Extended a, Extended b) {  // a / b
+  Extended r; unsigned short sw;
+  asm volatile("fdiv %%st(1), %%st\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "0"(a), "u"(b));
+  Check(sw);
+  return r;
+}
+inline Extended Sqrt(Extended a) {
+  Extended r; unsigned short sw;
+  asm volatile("fsqrt\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "0"(a));
+  Check(sw);
+  return r;
+}
+
+// Natural logarithm in one step: ln 2 × log2 a, rounded once.
+inline Extended Ln(Extended a) {
+  Extended r; unsigned short sw;
+  asm volatile("fldln2\n\tfxch %%st(1)\n\tfyl2x\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "0"(a));
+  Check(sw);
+  return r;
+}
+
+// Exponential as the run-time library forms it: T = x × log2 e, N = round(T),
+// F = T − N, result (2^F − 1 + 1) × 2^N.
+inline Extended Exp(Extended x) {
+  Extended t, n, f, g, e, r; unsigned short sw;
+  asm volatile("fldl2e\n\tfmulp %%st, %%st(1)\n\tfnstsw %1" : "=t"(t), "=a"(sw) : "0"(x));
+  Check(sw);
+  asm volatile("frndint\n\tfnstsw %1" : "=t"(n), "=a"(sw) : "0"(t));
+  Check(sw);
+  f = Sub(t, n);
+  asm volatile("f2xm1\n\tfnstsw %1" : "=t"(g), "=a"(sw) : "0"(f));
+  Check(sw);
+  e = Add(g, 1.0L);
+  asm volatile("fscale\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "0"(e), "u"(n));
+  Check(sw);
+  return r;
+}
+
+// Sine and cosine of the extended argument; 0 where the unit reports it out of range
+// (magnitude 2^63 or more).
+inline Extended Sin(Extended a) {
+  Extended r; unsigned short sw;
+  asm volatile("fsin\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "0"(a));
+  return (sw & 0x0400) ? 0.0L : r;
+}
+inline Extended Cos(Extended a) {
+  Extended r; unsigned short sw;
+  asm volatile("fcos\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "0"(a));
+  return (sw & 0x0400) ? 0.0L : r;
+}
+
+// Round to the nearest 64-bit integer, halves to even; a value that does not fit
+// raises the invalid-operation fault.
+inline int64_t Round(Extended a) {
+  int64_t r; unsigned short sw;
+  asm volatile("fistpll %0\n\tfnstsw %1" : "=m"(r), "=a"(sw) : "t"(a) : "st");
+  Check(sw);
+  return r;
+}
+
+}  // namespace fpu
+

@@ -1,0 +1,2 @@
+// The toolkit glue over Qt.
+#pragma once
