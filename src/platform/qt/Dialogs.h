@@ -2,6 +2,7 @@
 // tests can answer them without a real dialog. The program itself uses Qt's dialogs.
 #pragma once
 
+#include <exception>
 #include <string>
 
 class QWidget;
