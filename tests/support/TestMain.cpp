@@ -1,11 +1,13 @@
 // Every test program runs in its own empty folder, also its working directory and its
-// configuration folder (so the start file never touches the user's), and, for the window tests, Qt's offscreen platform.
+// configuration folder (so the start file never touches the user's), and, for the
+// window tests, Qt's offscreen platform.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <cstdlib>
-#include <unistd.h>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
   char folder[] = "/tmp/tolvo-test-XXXXXX";
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   int result = RUN_ALL_TESTS();
-  std::system((std::string("rm -rf ") + folder).c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
   return result;
 }
