@@ -1,0 +1,3 @@
+#include "ui/About.h"
+
+TAboutBox* AboutBox = nullptr;
