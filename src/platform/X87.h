@@ -70,7 +70,8 @@ inline Extended Sqrt(Extended a) {
 // Natural logarithm in one step: ln 2 × log2 a, rounded once.
 inline Extended Ln(Extended a) {
   Extended r; unsigned short sw;
-  asm volatile("fldln2\n\tfxch %%st(1)\n\tfyl2x\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "0"(a));
+  // fldln2 needs one free register below the argument: st(1) is claimed as scratch.
+  asm volatile("fldln2\n\tfxch %%st(1)\n\tfyl2x\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "0"(a) : "st(1)");
   Check(sw);
   return r;
 }
@@ -79,7 +80,7 @@ inline Extended Ln(Extended a) {
 // F = T − N, result (2^F − 1 + 1) × 2^N.
 inline Extended Exp(Extended x) {
   Extended t, n, f, g, e, r; unsigned short sw;
-  asm volatile("fldl2e\n\tfmulp %%st, %%st(1)\n\tfnstsw %1" : "=t"(t), "=a"(sw) : "0"(x));
+  asm volatile("fldl2e\n\tfmulp %%st, %%st(1)\n\tfnstsw %1" : "=t"(t), "=a"(sw) : "0"(x) : "st(1)");
   Check(sw);
   asm volatile("frndint\n\tfnstsw %1" : "=t"(n), "=a"(sw) : "0"(t));
   Check(sw);
@@ -93,15 +94,18 @@ inline Extended Exp(Extended x) {
 }
 
 // Sine and cosine of the extended argument; 0 where the unit reports it out of range
-// (magnitude 2^63 or more).
+// (magnitude 2^63 or more). An infinite argument is an invalid operation, raised here
+// rather than left as a sticky flag for the next checked step to trip over.
 inline Extended Sin(Extended a) {
   Extended r; unsigned short sw;
   asm volatile("fsin\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "0"(a));
+  Check(sw);
   return (sw & 0x0400) ? 0.0L : r;
 }
 inline Extended Cos(Extended a) {
   Extended r; unsigned short sw;
   asm volatile("fcos\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "0"(a));
+  Check(sw);
   return (sw & 0x0400) ? 0.0L : r;
 }
 

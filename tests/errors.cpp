@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "platform/Errors.h"
+
+namespace {
+
+TEST(Errors, ErrorBoxAddsAFullStopAfterLettersAndDigits) {
+  const struct {
+    const char* Message;
+    const char* Shown;
+  } cases[] = {
+      {"Read beyond end of file", "Read beyond end of file."},
+      {"I/O error 103", "I/O error 103."},
+      {"List index out of bounds (3)", "List index out of bounds (3)"},
+      {"x.", "x."},
+      {"", ""},
+      {"Really?", "Really?."},   // '?' comes after '.'
+      {"path/", "path/."},       // so does '/'
+      {"a-", "a-"},              // '-' comes before it
+      {"trailing ", "trailing "},
+      {"caf\xE9", "caf\xE9."},   // an 8-bit letter counts as above '.'
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorBoxText(c.Message), c.Shown) << c.Message;
+}
+
+TEST(Errors, IOErrorTexts) {
+  const struct {
+    int Code;
+    const char* Text;
+  } cases[] = {
+      {2, "File not found"},       {3, "Invalid filename"},        {4, "Too many open files"},
+      {5, "File access denied"},   {100, "Read beyond end of file"}, {101, "Disk full"},
+      {106, "Invalid numeric input"}, {103, "I/O error 103"},       {1, "I/O error 1"},
+      {32, "I/O error 32"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IOErrorText(c.Code), c.Text) << c.Code;
+    EInOutError e(c.Code);
+    EXPECT_EQ(e.ErrorCode, c.Code);
+    EXPECT_EQ(e.Message(), c.Text);
+  }
+}
+
+TEST(Errors, CheckIORaisesOnlyForNonzeroCodes) {
+  EXPECT_NO_THROW(CheckIO(0));
+  try {
+    CheckIO(100);
+    ADD_FAILURE() << "no error for code 100";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode, 100);
+    EXPECT_EQ(ErrorBoxText(e.Message()), "Read beyond end of file.");
+  }
+}
+
+TEST(Errors, MessagesOfTheOtherErrors) {
+  EXPECT_EQ(EConvertError::InvalidFloat("1-2").Message(), "'1-2' is not a valid floating point value");
+  EXPECT_EQ(EConvertError::InvalidFloat("").Message(), "'' is not a valid floating point value");
+  EXPECT_EQ(EConvertError::InvalidInteger("$G").Message(), "'$G' is not a valid integer value");
+  EXPECT_EQ(EListError(-1).Message(), "List index out of bounds (-1)");
+  EXPECT_EQ(EInvalidOp().Message(), "Invalid floating point operation");
+  EXPECT_EQ(EZeroDivide().Message(), "Floating point division by zero");
+  EXPECT_EQ(EOverflow().Message(), "Floating point overflow");
+  // The error box shows conversion errors with a full stop.
+  EXPECT_EQ(ErrorBoxText(EConvertError::InvalidFloat("").Message()), "'' is not a valid floating point value.");
+}
+
+}  // namespace
