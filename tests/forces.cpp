@@ -80,7 +80,8 @@ TEST(Forces, WorkedValuesAlongEveryAxis) {
         if (axis == 0 && source == 3) alongX = v;
         EXPECT_EQ(v, alongX) << "axis " << axis << " source " << source;
         for (int other = 0; other < 3; ++other) {
-          if (other != axis) EXPECT_EQ(ForceOn(other, 1), 0.0L) << "component " << other;
+          if (other == axis) continue;
+          EXPECT_EQ(ForceOn(other, 1), 0.0L) << "component " << other;
         }
         SelectScope(false);
         EXPECT_EQ(ForceOn(axis, 1), -v) << "Gravoscope, axis " << axis;
