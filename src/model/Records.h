@@ -2,22 +2,27 @@
 //
 // PackFileRecord, UnpackFileRecord and CommentFileName are declared in Global.h.
 // The routines here raise on failure (EInOutError with the I/O result code unless
-// stated otherwise); a command that tests a step itself uses TTypedFile/TTextFile.
+// stated otherwise) and close the file they opened before raising. A command that
+// tests a step instead of raising it (a missing start file, a particle-set file that
+// cannot be opened, a start file created without a test) uses the steps of DataFile,
+// StartFile and CommentFile itself.
 #pragma once
 
 #include <string>
 
 #include "model/Global.h"
 
-// DataFile: Assign, Reset(RecordSize), Read into FileBuffer, Close. The state is not
-// unpacked; a short read leaves its bytes at the start of FileBuffer and raises 100.
+// DataFile: Assign, Reset(RecordSize), Read into FileBuffer, Close; each step raises.
+// The state is not unpacked; a short read leaves its bytes at the start of FileBuffer
+// and raises 100.
 void ReadRecordFile(const std::string& name);
 
-// DataFile: Assign, Rewrite(RecordSize), Write FileBuffer, Close (the old file stays
-// as it was when any step fails).
+// DataFile: Assign, Rewrite(RecordSize), Write FileBuffer, Close; each step raises,
+// and the old file stays as it was when any of them fails.
 void WriteRecordFile(const std::string& name);
 
-// StartFile: creates its folder, then Assign, Rewrite, Write LastFileName, Flush, Close.
+// Creates the start file's folder, then StartFile (bound once at start-up): Rewrite,
+// Write LastFileName, Flush, Close; each step raises, the creation with its own code.
 void WriteStartFile();
 
 // The comment text of a file: false when the file cannot be opened (nothing loaded);

@@ -1,0 +1,499 @@
+// Typed and text files: result codes, reading, and the replacement that leaves the old
+// file intact when a save fails.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "support/FileFixtures.h"
+
+namespace {
+
+constexpr std::size_t Record = 3776;
+
+std::string Pattern(std::size_t size, int seed) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + seed) % 251);
+  return bytes;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  EXPECT_EQ(0, stat(path.c_str(), &st)) << path;
+  return st.st_mode & 07777;
+}
+
+bool IsRoot() { return geteuid() == 0; }
+
+// A write fault that is switched off again whatever the test's outcome.
+struct WriteFault {
+  explicit WriteFault(int code) { SetWriteFaultForTesting(code); }
+  ~WriteFault() { SetWriteFaultForTesting(0); }
+};
+
+struct BadName {
+  const char* what;
+  std::string name;
+  int code;
+};
+
+// Names that cannot be opened or created, with the code each gives.
+std::vector<BadName> BadNames(const std::string& folder) {
+  WriteBytes(folder + "/plain", "x");
+  mkdir((folder + "/sub").c_str(), 0777);
+  return {
+      {"empty name", "", 3},
+      {"regular file used as a folder", folder + "/plain/inner.tvx", 3},
+      {"too long a name", folder + "/" + std::string(300, 'n'), 3},
+      {"missing folder", folder + "/nofolder/set.tvx", 2},
+      {"a folder itself", folder + "/sub", 5},
+  };
+}
+
+TEST(TypedFile, ResetReportsWhyAFileCannotBeOpened) {
+  std::string folder = FreshFolder();
+  std::vector<BadName> cases = BadNames(folder);
+  cases.push_back({"missing file", folder + "/missing.tvx", 2});
+  for (const BadName& c : cases) {
+    TTypedFile file;
+    file.Assign(c.name);
+    EXPECT_EQ(c.code, file.Reset(Record)) << c.what;
+    EXPECT_EQ(103, file.Close()) << c.what << ": nothing is open";
+  }
+  EXPECT_EQ("File not found", IOErrorText(2));
+}
+
+TEST(TextFile, ResetReportsWhyAFileCannotBeOpened) {
+  std::string folder = FreshFolder();
+  std::vector<BadName> cases = BadNames(folder);
+  cases.push_back({"missing file", folder + "/missing.txt", 2});
+  for (const BadName& c : cases) {
+    TTextFile file;
+    file.Assign(c.name);
+    EXPECT_EQ(c.code, file.Reset()) << c.what;
+  }
+}
+
+TEST(TypedFile, RewriteFailsAtOnceWithThePlainCreationCode) {
+  std::string folder = FreshFolder();
+  std::vector<BadName> cases = BadNames(folder);
+  std::vector<std::string> before = FolderEntries(folder);
+  for (const BadName& c : cases) {
+    TTypedFile typed;
+    typed.Assign(c.name);
+    EXPECT_EQ(c.code, typed.Rewrite(Record)) << c.what;
+    std::string record = Pattern(Record, 1);
+    EXPECT_EQ(103, typed.Write(record.data())) << c.what;
+    TTextFile text;
+    text.Assign(c.name);
+    EXPECT_EQ(c.code, text.Rewrite()) << c.what;
+    EXPECT_EQ(103, text.Write("name")) << c.what << ": the untested creation shows here";
+    EXPECT_EQ(c.code, WriteWholeFile(c.name, "text")) << c.what;
+  }
+  EXPECT_EQ(before, FolderEntries(folder)) << "nothing is left behind";
+  EXPECT_EQ("x", ReadBytes(folder + "/plain"));
+}
+
+TEST(TypedFile, RewriteInAFolderWithoutWriteAccessFailsAtRewrite) {
+  if (IsRoot()) GTEST_SKIP() << "root may write in any folder";
+  std::string folder = FreshFolder() + "/locked";
+  mkdir(folder.c_str(), 0777);
+  chmod(folder.c_str(), 0555);
+  TTypedFile file;
+  file.Assign(folder + "/set.tvx");
+  EXPECT_EQ(5, file.Rewrite(Record));
+  EXPECT_TRUE(FolderEntries(folder).empty());
+  // A writable file in such a folder can still be saved, written in place.
+  chmod(folder.c_str(), 0777);
+  std::string existing = folder + "/existing.tvx";
+  WriteBytes(existing, "old");
+  chmod(folder.c_str(), 0555);
+  std::string record = Pattern(Record, 40);
+  file.Assign(existing);
+  ASSERT_EQ(0, file.Rewrite(Record));
+  ASSERT_EQ(0, file.Write(record.data()));
+  ASSERT_EQ(0, file.Close());
+  chmod(folder.c_str(), 0777);
+  EXPECT_EQ(record, ReadBytes(existing));
+  EXPECT_EQ(std::vector<std::string>{"existing.tvx"}, FolderEntries(folder));
+}
+
+TEST(TypedFile, ResetOfAReadOnlyFileIsDeniedSinceItAsksForWriting) {
+  if (IsRoot()) GTEST_SKIP() << "root may write any file";
+  std::string name = FreshFolder() + "/readonly.tvx";
+  WriteBytes(name, Pattern(Record, 2));
+  chmod(name.c_str(), 0444);
+  TTypedFile file;
+  file.Assign(name);
+  EXPECT_EQ(5, file.Reset(Record));
+  EXPECT_EQ("File access denied", IOErrorText(5));
+}
+
+TEST(TypedFile, ReadTakesTheFirstRecordOrFailsWith100AfterTheBytesLanded) {
+  struct Case {
+    std::size_t size;
+    int code;
+  } cases[] = {{0, 100}, {1, 100}, {3775, 100}, {3776, 0}, {4000, 0}, {2 * 3776, 0}};
+  std::string folder = FreshFolder();
+  for (const Case& c : cases) {
+    std::string name = folder + "/set" + std::to_string(c.size) + ".tvx";
+    std::string content = Pattern(c.size, 3);
+    WriteBytes(name, content);
+    std::string record(Record, '\xEE');
+    TTypedFile file;
+    file.Assign(name);
+    ASSERT_EQ(0, file.Reset(Record)) << c.size;
+    EXPECT_EQ(c.code, file.Read(&record[0])) << c.size;
+    std::size_t landed = std::min(c.size, Record);
+    EXPECT_EQ(content.substr(0, landed), record.substr(0, landed)) << c.size;
+    EXPECT_EQ(std::string(Record - landed, '\xEE'), record.substr(landed))
+        << c.size << ": the rest of the record keeps its bytes";
+    EXPECT_EQ(0, file.Close());
+    EXPECT_EQ(content, ReadBytes(name)) << "reading changes nothing";
+  }
+}
+
+TEST(TypedFile, StepsOnAFileThatIsNotOpenGive103) {
+  std::string name = FreshFolder() + "/set.tvx";
+  WriteBytes(name, Pattern(Record, 4));
+  std::string record(Record, '\0');
+  TTypedFile typed;
+  EXPECT_EQ(103, typed.Read(&record[0]));
+  EXPECT_EQ(103, typed.Write(record.data()));
+  EXPECT_EQ(103, typed.Close());
+  typed.Assign(name);
+  ASSERT_EQ(0, typed.Reset(Record));
+  ASSERT_EQ(0, typed.Close());
+  EXPECT_EQ(103, typed.Read(&record[0])) << "after Close";
+  EXPECT_EQ(103, typed.Close());
+
+  TTextFile text;
+  std::string line = "kept?";
+  EXPECT_EQ(103, text.ReadLn(line));
+  EXPECT_EQ("", line);
+  EXPECT_EQ(103, text.Write("x"));
+  EXPECT_EQ(103, text.Flush());
+  EXPECT_EQ(103, text.Close());
+  EXPECT_EQ("I/O error 103", IOErrorText(103));
+}
+
+TEST(TypedFile, RewriteReplacesTheFileOnlyAtClose) {
+  std::string folder = FreshFolder();
+  std::string name = folder + "/set.tvx";
+  std::string old = Pattern(4000, 5);
+  WriteBytes(name, old);
+  std::string record = Pattern(Record, 6);
+  TTypedFile file;
+  file.Assign(name);
+  ASSERT_EQ(0, file.Rewrite(Record));
+  ASSERT_EQ(0, file.Write(record.data()));
+  EXPECT_EQ(old, ReadBytes(name)) << "the old file stays until Close";
+  ASSERT_EQ(0, file.Close());
+  EXPECT_EQ(record, ReadBytes(name)) << "one record, the longer old content gone";
+  EXPECT_EQ(std::vector<std::string>{"set.tvx"}, FolderEntries(folder));
+}
+
+TEST(TypedFile, AFailedWriteLeavesTheOldFileByteForByte) {
+  std::string folder = FreshFolder();
+  std::string name = folder + "/set.tvx";
+  std::string old = Pattern(Record, 7);
+  WriteBytes(name, old);
+  std::string record = Pattern(Record, 8);
+  TTypedFile file;
+  file.Assign(name);
+  ASSERT_EQ(0, file.Rewrite(Record));
+  {
+    WriteFault full(101);
+    EXPECT_EQ(101, file.Write(record.data()));
+  }
+  EXPECT_EQ(101, file.Write(record.data())) << "a failed replacement stays failed";
+  EXPECT_EQ(101, file.Close()) << "Close does not report the failed save as done";
+  EXPECT_EQ(old, ReadBytes(name));
+  EXPECT_EQ(std::vector<std::string>{"set.tvx"}, FolderEntries(folder));
+  EXPECT_EQ("Disk full", IOErrorText(101));
+}
+
+TEST(TextFile, AFailedWriteLeavesTheOldFileAndANewNameUntaken) {
+  std::string folder = FreshFolder();
+  std::string existing = folder + "/Start.tvx2";
+  WriteBytes(existing, "C:\\old\\name.tvx");
+  WriteFault fault(5);
+  TTextFile file;
+  file.Assign(existing);
+  ASSERT_EQ(0, file.Rewrite());
+  EXPECT_EQ(5, file.Write("/new/name.tvx"));
+  EXPECT_EQ(5, file.Flush());
+  EXPECT_EQ(5, file.Close());
+  EXPECT_EQ("C:\\old\\name.tvx", ReadBytes(existing));
+
+  file.Assign(folder + "/fresh.txt");
+  ASSERT_EQ(0, file.Rewrite());
+  EXPECT_EQ(5, file.Write("text"));
+  EXPECT_EQ(5, file.Close());
+  EXPECT_FALSE(PathExists(folder + "/fresh.txt"));
+
+  EXPECT_EQ(5, WriteWholeFile(existing, "whole"));
+  EXPECT_EQ("C:\\old\\name.tvx", ReadBytes(existing));
+  EXPECT_EQ(std::vector<std::string>{"Start.tvx2"}, FolderEntries(folder));
+}
+
+TEST(TypedFile, AnAbandonedReplacementLeavesTheOldFile) {
+  std::string folder = FreshFolder();
+  std::string name = folder + "/set.tvx";
+  std::string old = Pattern(Record, 9);
+  WriteBytes(name, old);
+  std::string record = Pattern(Record, 10);
+  {
+    TTypedFile file;
+    file.Assign(name);
+    ASSERT_EQ(0, file.Rewrite(Record));
+    ASSERT_EQ(0, file.Write(record.data()));
+  }  // destroyed without Close
+  EXPECT_EQ(old, ReadBytes(name));
+  TTypedFile file;
+  file.Assign(name);
+  ASSERT_EQ(0, file.Rewrite(Record));
+  ASSERT_EQ(0, file.Write(record.data()));
+  file.Assign(folder + "/new.tvx");  // bound anew without Close
+  EXPECT_EQ(old, ReadBytes(name));
+  ASSERT_EQ(0, file.Rewrite(Record));
+  file.Assign(name);
+  EXPECT_EQ(std::vector<std::string>{"set.tvx"}, FolderEntries(folder))
+      << "neither temporaries nor the abandoned new name stay";
+}
+
+TEST(TypedFile, ReplacementGoesThroughSymbolicLinks) {
+  std::string folder = FreshFolder();
+  mkdir((folder + "/data").c_str(), 0777);
+  std::string target = folder + "/data/real.tvx";
+  WriteBytes(target, Pattern(Record, 11));
+  struct Link {
+    std::string link, content;
+  } links[] = {
+      {folder + "/absolute.tvx", target},
+      {folder + "/relative.tvx", "data/real.tvx"},
+      {folder + "/chain.tvx", "relative.tvx"},
+  };
+  int seed = 12;
+  for (const Link& l : links) {
+    ASSERT_EQ(0, symlink(l.content.c_str(), l.link.c_str()));
+    std::string record = Pattern(Record, ++seed);
+    TTypedFile file;
+    file.Assign(l.link);
+    ASSERT_EQ(0, file.Rewrite(Record));
+    ASSERT_EQ(0, file.Write(record.data()));
+    ASSERT_EQ(0, file.Close());
+    struct stat st;
+    ASSERT_EQ(0, lstat(l.link.c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << l.link << " stays a link";
+    EXPECT_EQ(record, ReadBytes(target)) << l.link;
+  }
+  std::string dangling = folder + "/dangling.tvx";
+  ASSERT_EQ(0, symlink("data/later.tvx", dangling.c_str()));
+  ASSERT_EQ(0, WriteWholeFile(dangling, "made through the link"));
+  EXPECT_EQ("made through the link", ReadBytes(folder + "/data/later.tvx"));
+  EXPECT_EQ((std::vector<std::string>{"later.tvx", "real.tvx"}), FolderEntries(folder + "/data"));
+}
+
+TEST(TypedFile, ReplacementKeepsPermissionsAndANewFileFollowsTheUmask) {
+  std::string folder = FreshFolder();
+  mode_t saved = umask(022);
+  for (mode_t mode : {mode_t(0640), mode_t(0600), mode_t(0755)}) {
+    std::string name = folder + "/kept" + std::to_string(mode) + ".tvx";
+    WriteBytes(name, "old");
+    chmod(name.c_str(), mode);
+    ASSERT_EQ(0, WriteWholeFile(name, "new"));
+    EXPECT_EQ(mode, ModeOf(name));
+  }
+  for (mode_t mask : {mode_t(022), mode_t(077), mode_t(0)}) {
+    umask(mask);
+    std::string name = folder + "/new" + std::to_string(mask) + ".tvx";
+    TTypedFile file;
+    file.Assign(name);
+    std::string record = Pattern(Record, 20);
+    ASSERT_EQ(0, file.Rewrite(Record));
+    ASSERT_EQ(0, file.Write(record.data()));
+    ASSERT_EQ(0, file.Close());
+    EXPECT_EQ(0666 & ~mask, ModeOf(name)) << "umask " << mask;
+  }
+  umask(saved);
+}
+
+TEST(TextFile, AFifoIsWrittenInPlace) {
+  std::string fifo = FreshFolder() + "/pipe";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  TTextFile file;
+  file.Assign(fifo);
+  ASSERT_EQ(0, file.Rewrite());
+  ASSERT_EQ(0, file.Write("through"));
+  ASSERT_EQ(0, file.Flush());
+  ASSERT_EQ(0, file.Close());
+  char buffer[32] = {};
+  EXPECT_EQ(7, read(reader, buffer, sizeof buffer));
+  EXPECT_EQ(std::string("through"), buffer);
+  close(reader);
+  struct stat st;
+  ASSERT_EQ(0, lstat(fifo.c_str(), &st));
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(TextFile, ReadLnTakesOneLineAtATime) {
+  struct Case {
+    const char* what;
+    std::string content;
+    std::vector<std::string> lines;  // then empty lines for ever
+  } cases[] = {
+      {"CR LF", "C:\\sets\\ring.tvx\r\nsecond\r\n", {"C:\\sets\\ring.tvx", "second"}},
+      {"LF", "one\ntwo", {"one", "two"}},
+      {"a lone CR is dropped", "ab\rcd\r\ne", {"abcd", "e"}},
+      {"a CR before the end", "ab\r", {"ab"}},
+      {"byte 26 ends the file", std::string("ab\x1A" "cd\r\nef", 9), {"ab"}},
+      {"empty lines", "\n\r\n\nx", {"", "", "", "x"}},
+      {"empty file", "", {}},
+      {"a byte 0 is a character", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+      {"a long line", std::string(10000, 'q') + "\r\nz", {std::string(10000, 'q'), "z"}},
+  };
+  std::string folder = FreshFolder();
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string name = folder + "/lines" + std::to_string(++n);
+    WriteBytes(name, c.content);
+    TTextFile file;
+    file.Assign(name);
+    ASSERT_EQ(0, file.Reset()) << c.what;
+    std::vector<std::string> expected = c.lines;
+    expected.push_back("");
+    expected.push_back("");
+    for (const std::string& want : expected) {
+      std::string line = "stale";
+      EXPECT_EQ(0, file.ReadLn(line)) << c.what;
+      EXPECT_EQ(want, line) << c.what;
+    }
+    EXPECT_EQ(0, file.Close()) << c.what;
+  }
+}
+
+TEST(TextFile, WriteAddsNoLineBreak) {
+  std::string name = FreshFolder() + "/Start.tvx2";
+  TTextFile file;
+  file.Assign(name);
+  ASSERT_EQ(0, file.Rewrite());
+  ASSERT_EQ(0, file.Write("/home/u/"));
+  ASSERT_EQ(0, file.Write("set.tvx"));
+  ASSERT_EQ(0, file.Flush());
+  ASSERT_EQ(0, file.Close());
+  EXPECT_EQ("/home/u/set.tvx", ReadBytes(name));
+  ASSERT_EQ(0, file.Rewrite());
+  ASSERT_EQ(0, file.Close());
+  EXPECT_EQ("", ReadBytes(name)) << "a rewrite without writes empties the file";
+}
+
+TEST(TextFile, ModeMismatchesAreRefused) {
+  std::string name = FreshFolder() + "/text.txt";
+  WriteBytes(name, "line\n");
+  TTextFile file;
+  file.Assign(name);
+  ASSERT_EQ(0, file.Reset());
+  EXPECT_NE(0, file.Write("x")) << "a file opened for reading takes no writes";
+  ASSERT_EQ(0, file.Close());
+  ASSERT_EQ(0, file.Rewrite());
+  std::string line;
+  EXPECT_NE(0, file.ReadLn(line)) << "a file being written gives no lines";
+  ASSERT_EQ(0, file.Close());
+  EXPECT_EQ("", ReadBytes(name));
+}
+
+TEST(WholeFile, ReadsEveryByteOrSaysItCannotOpen) {
+  std::string folder = FreshFolder();
+  std::string content = Pattern(200000, 30);
+  WriteBytes(folder + "/big.txt", content);
+  std::string read = "untouched";
+  ASSERT_TRUE(ReadWholeFile(folder + "/big.txt", read));
+  EXPECT_EQ(content, read);
+  WriteBytes(folder + "/empty.txt", "");
+  ASSERT_TRUE(ReadWholeFile(folder + "/empty.txt", read));
+  EXPECT_EQ("", read);
+  read = "untouched";
+  EXPECT_FALSE(ReadWholeFile(folder + "/missing.txt", read));
+  EXPECT_FALSE(ReadWholeFile(folder, read)) << "a folder";
+  EXPECT_EQ("untouched", read);
+}
+
+TEST(WholeFile, WriteReplacesTheContent) {
+  std::string folder = FreshFolder();
+  std::string name = folder + "/ring.txt";
+  WriteBytes(name, std::string(5000, 'o'));
+  std::string content("first\r\nsecond\0third", 19);
+  ASSERT_EQ(0, WriteWholeFile(name, content));
+  EXPECT_EQ(content, ReadBytes(name));
+  ASSERT_EQ(0, WriteWholeFile(name, ""));
+  EXPECT_EQ("", ReadBytes(name));
+  EXPECT_EQ(std::vector<std::string>{"ring.txt"}, FolderEntries(folder));
+}
+
+class StartFileLocation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Save("HOME", home_);
+    Save("XDG_CONFIG_HOME", config_);
+  }
+  void TearDown() override {
+    Restore("HOME", home_);
+    Restore("XDG_CONFIG_HOME", config_);
+  }
+
+ private:
+  struct Saved {
+    bool set = false;
+    std::string value;
+  };
+  static void Save(const char* name, Saved& saved) {
+    const char* value = std::getenv(name);
+    saved.set = value != nullptr;
+    if (value) saved.value = value;
+  }
+  static void Restore(const char* name, const Saved& saved) {
+    if (saved.set) setenv(name, saved.value.c_str(), 1);
+    else unsetenv(name);
+  }
+  Saved home_, config_;
+};
+
+TEST_F(StartFileLocation, FollowsTheConfigurationFolder) {
+  struct Case {
+    const char* config;  // nullptr: unset
+    std::string path;
+  } cases[] = {
+      {"/srv/cfg", "/srv/cfg/tolvo/Start.tvx2"},
+      {"", "/home/ann/.config/tolvo/Start.tvx2"},
+      {nullptr, "/home/ann/.config/tolvo/Start.tvx2"},
+      {"relative/cfg", "/home/ann/.config/tolvo/Start.tvx2"},
+  };
+  setenv("HOME", "/home/ann", 1);
+  for (const Case& c : cases) {
+    if (c.config) setenv("XDG_CONFIG_HOME", c.config, 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(c.path, StartFilePath()) << (c.config ? c.config : "unset");
+  }
+}
+
+TEST_F(StartFileLocation, TheFolderIsCreatedWithItsParents) {
+  std::string base = FreshFolder() + "/deep/er";
+  setenv("XDG_CONFIG_HOME", base.c_str(), 1);
+  ASSERT_EQ(base + "/tolvo/Start.tvx2", StartFilePath());
+  CreateStartFileFolder();
+  CreateStartFileFolder();  // already there
+  struct stat st;
+  ASSERT_EQ(0, stat((base + "/tolvo").c_str(), &st));
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  ASSERT_EQ(0, WriteWholeFile(StartFilePath(), ""));
+  EXPECT_EQ("", ReadBytes(StartFilePath()));
+}
+
+}  // namespace
