@@ -121,28 +121,23 @@ Extended ExponentialPart(const TGroup& p, Extended r) {
   return fpu::Mul(ex, invR2B);
 }
 
-// EPES: (((s × d) / r) × A) × (E0 + ((C term - D term) - F term)); the F term has no weight.
-Extended EPESTerm(const TGroup& p, Extended s, Extended d, Extended r) {
+// EPES: (((s × d) / r) × A) × (E0 + ((C term - D term) - F term)), the F term unweighted;
+// EPES-: the same with (C term + D term) + F term.
+Extended EPESTerm(const TGroup& p, Extended s, Extended d, Extended r, bool minus) {
   const Extended E0 = ExponentialPart(p, r);
   const TShell c = Shell(p.RC, r);
   const TShell dd = Shell(p.RD, r);
   const TShell f = Shell(p.RF, r);
-  Extended T = Weighted(c, Edition::EpesWeightC);
-  T = fpu::Sub(T, Weighted(dd, Edition::EpesWeightD));
-  T = fpu::Sub(T, fpu::Mul(f.f, f.h));
-  const Extended lead = Lead(s, d, r, p.A);
-  return fpu::Mul(lead, fpu::Add(E0, T));
-}
-
-// EPES-: (((s × d) / r) × A) × (E0 + ((C term + D term) + F term)).
-Extended EPESminusTerm(const TGroup& p, Extended s, Extended d, Extended r) {
-  const Extended E0 = ExponentialPart(p, r);
-  const TShell c = Shell(p.RC, r);
-  const TShell dd = Shell(p.RD, r);
-  const TShell f = Shell(p.RF, r);
-  Extended T = Weighted(c, Edition::EpesMinusWeightC);
-  T = fpu::Add(T, Weighted(dd, Edition::EpesMinusWeightD));
-  T = fpu::Add(T, Weighted(f, Edition::EpesMinusWeightF));
+  Extended T;
+  if (minus) {
+    T = Weighted(c, Edition::EpesMinusWeightC);
+    T = fpu::Add(T, Weighted(dd, Edition::EpesMinusWeightD));
+    T = fpu::Add(T, Weighted(f, Edition::EpesMinusWeightF));
+  } else {
+    T = Weighted(c, Edition::EpesWeightC);
+    T = fpu::Sub(T, Weighted(dd, Edition::EpesWeightD));
+    T = fpu::Sub(T, fpu::Mul(f.f, f.h));
+  }
   const Extended lead = Lead(s, d, r, p.A);
   return fpu::Mul(lead, fpu::Add(E0, T));
 }
@@ -195,8 +190,8 @@ Extended Force(int32_t k) {
     if (Settings.PolyExpSum && Settings.Ak) total = fpu::Add(total, PESTerm(group(i, 30), s, d, r));
     if (Settings.PolyExpSum && Settings.Bk) total = fpu::Add(total, PESTerm(group(i, 15), s, d, r));
     if (Settings.PolyExpSum && Settings.Ck) total = fpu::Add(total, PESTerm(group(i, 10), s, d, r));
-    if (Settings.ExpoPolyExpSum) total = fpu::Add(total, EPESTerm(group(i, 30), s, d, r));
-    if (Settings.EPESminus) total = fpu::Add(total, EPESminusTerm(group(i, 30), s, d, r));
+    if (Settings.ExpoPolyExpSum) total = fpu::Add(total, EPESTerm(group(i, 30), s, d, r, false));
+    if (Settings.EPESminus) total = fpu::Add(total, EPESTerm(group(i, 30), s, d, r, true));
   }
   return total;
 }
