@@ -149,6 +149,7 @@ class TMainForm : public QMainWindow {
   void SetRunningLook(bool running);
   int runDepth_ = 0;          // nested GoClick runs in progress
   bool closeRequested_ = false;  // a close arrived during a run
+  bool exposeWatched_ = false;
 };
 
 extern TMainForm* MainForm;

@@ -1,15 +1,24 @@
 #include "ui/ProgramStart.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 #include "edition/Edition.h"
+#include "editor/Edit.h"
+#include "platform/Conversions.h"
+#include "ui/About.h"
+#include "ui/Main.h"
 
 int ProgramStart(int argc, char** argv) {
+  // The application object sets the C library's locale; the decimal separator is read
+  // from it once.
   QApplication app(argc, argv);
+  InitDecimalSeparator();
   QApplication::setApplicationName(Edition::ApplicationTitle);
-  QMainWindow window;
-  window.setWindowTitle(Edition::ApplicationTitle);
-  window.show();
+  QApplication::setApplicationDisplayName(Edition::ApplicationTitle);
+  // The main window first: its creation handler runs while the other two do not exist.
+  new TMainForm();
+  EditDlg = new TEditDlg();
+  AboutBox = new TAboutBox();
+  MainForm->show();
   return app.exec();
 }

@@ -1,1 +1,542 @@
 #include "platform/qt/Toolkit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <map>
+
+#include "platform/Errors.h"
+
+void ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+QString FromLocal(const std::string& bytes) {
+  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string ToLocal(const QString& text) {
+  QByteArray b = text.toLocal8Bit();
+  return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+void Place(QWidget* w, int left, int top, int width, int height) {
+  w->setGeometry(left, top, width, height);
+}
+
+void SetColours(QWidget* w, QRgb background, QRgb text) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Base, QColor::fromRgb(background));
+  p.setColor(QPalette::Window, QColor::fromRgb(background));
+  p.setColor(QPalette::Button, QColor::fromRgb(background));
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+  SetTextColour(w, text);
+}
+
+void SetTextColour(QWidget* w, QRgb text) {
+  QPalette p = w->palette();
+  for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+    p.setColor(role, QColor::fromRgb(text));
+  w->setPalette(p);
+}
+
+namespace {
+
+QFont Face(const QStringList& families, int pixelHeight, bool bold) {
+  QFont f;
+  f.setFamilies(families);
+  f.setPixelSize(pixelHeight);
+  f.setBold(bold);
+  return f;
+}
+
+}  // namespace
+
+QFont WindowFont() {
+  return Face({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans Narrow",
+               "DejaVu Sans Condensed", "DejaVu Sans"},
+              11, false);
+}
+
+QFont SerifFont(int pixelHeight, bool bold) {
+  return Face({"Times New Roman", "Liberation Serif", "DejaVu Serif Condensed", "DejaVu Serif"},
+              pixelHeight, bold);
+}
+
+QFont SansFont(int pixelHeight, bool bold) {
+  return Face({"Arial", "Liberation Sans", "DejaVu Sans Condensed", "DejaVu Sans"}, pixelHeight,
+              bold);
+}
+
+// --- keyboard movement ---------------------------------------------------------------
+
+namespace {
+
+std::map<const QWidget*, std::vector<QWidget*>>& ArrowOrders() {
+  static std::map<const QWidget*, std::vector<QWidget*>> orders;
+  return orders;
+}
+
+bool IsArrow(QKeyEvent* e, bool& forward) {
+  if (e->modifiers() & ~Qt::KeypadModifier) return false;
+  switch (e->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      forward = true;
+      return true;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+      forward = false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Arrow keys for the controls that do not use them; true when the key was used.
+bool ArrowKey(QWidget* control, QKeyEvent* e) {
+  bool forward;
+  if (!IsArrow(e, forward)) return false;
+  MoveFocusByArrow(control, forward);
+  e->accept();
+  return true;
+}
+
+}  // namespace
+
+void SetArrowOrder(QWidget* container, const std::vector<QWidget*>& tabOrder) {
+  ArrowOrders()[container] = tabOrder;
+  QObject::connect(container, &QObject::destroyed,
+                   [container] { ArrowOrders().erase(container); });
+}
+
+bool MoveFocusByArrow(QWidget* from, bool forward) {
+  auto found = ArrowOrders().find(from->parentWidget());
+  if (found == ArrowOrders().end()) return false;
+  const std::vector<QWidget*>& order = found->second;
+  int n = static_cast<int>(order.size());
+  int at = -1;
+  for (int i = 0; i < n; ++i)
+    if (order[i] == from) at = i;
+  if (at < 0) return false;
+  for (int step = 1; step < n; ++step) {
+    QWidget* next = order[((at + (forward ? step : -step)) % n + n) % n];
+    if (!next->isVisible() || !next->isEnabled()) continue;
+    next->setFocus(Qt::OtherFocusReason);
+    if (auto* radio = qobject_cast<QRadioButton*>(next)) radio->setChecked(true);
+    return true;
+  }
+  return false;
+}
+
+bool IsWindowShortcut(QWidget* control, QKeyEvent* e) {
+  if (e->key() == Qt::Key_unknown || e->key() == 0) return false;
+  QKeySequence pressed(e->keyCombination());
+  const QList<QAction*> actions = control->window()->findChildren<QAction*>();
+  for (QAction* action : actions)
+    for (const QKeySequence& s : action->shortcuts())
+      if (s.matches(pressed) == QKeySequence::ExactMatch) return true;
+  return false;
+}
+
+// --- containers and drawn controls ---------------------------------------------------
+
+TPanel::TPanel(QWidget* parent) : QFrame(parent) {
+  setFrameStyle(QFrame::Panel | QFrame::Raised);
+  setLineWidth(1);
+}
+
+void TPanel::keyPressEvent(QKeyEvent* e) {
+  if (!ArrowKey(this, e)) QFrame::keyPressEvent(e);
+}
+
+TGroupBox::TGroupBox(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void TGroupBox::keyPressEvent(QKeyEvent* e) {
+  if (!ArrowKey(this, e)) QGroupBox::keyPressEvent(e);
+}
+
+TLabel::TLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
+  setFocusPolicy(Qt::NoFocus);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TLabel::mouseDoubleClickEvent(QMouseEvent* e) {
+  QLabel::mouseDoubleClickEvent(e);
+  if (OnDblClick) OnDblClick();
+}
+
+TShape::TShape(QRgb brush, QWidget* parent) : QWidget(parent), brush_(brush) {}
+
+void TShape::SetBrush(QRgb colour) {
+  brush_ = colour;
+  update();
+}
+
+void TShape::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  int d = qMin(width(), height()) - 1;
+  QRectF circle((width() - 1 - d) / 2.0, (height() - 1 - d) / 2.0, d, d);
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(QColor::fromRgb(brush_));
+  p.drawEllipse(circle);
+}
+
+TSpeedButton::TSpeedButton(const QString& caption, QWidget* parent) : QToolButton(parent) {
+  setText(caption);
+  setFocusPolicy(Qt::NoFocus);
+  setToolButtonStyle(Qt::ToolButtonTextOnly);
+}
+
+// --- buttons ---------------------------------------------------------------------------
+
+namespace {
+
+QIcon Glyph(TBitBtnKind kind) {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (kind == TBitBtnKind::OK) {
+    p.setPen(QPen(QColor::fromRgb(clr::Green), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath tick;
+    tick.moveTo(2.5, 8.5);
+    tick.lineTo(6.5, 12.5);
+    tick.lineTo(13.5, 3.5);
+    p.drawPath(tick);
+  } else {
+    p.setPen(QPen(QColor::fromRgb(clr::Red), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+    p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+  }
+  return QIcon(pm);
+}
+
+const char* const WantsDialogKeysProperty = "tolvoWantsDialogKeys";
+
+}  // namespace
+
+TBitBtn::TBitBtn(TBitBtnKind kind, QWidget* parent) : QPushButton(parent), kind_(kind) {
+  setAutoDefault(false);
+  setFocusPolicy(Qt::StrongFocus);
+  SetKind(kind);
+}
+
+void TBitBtn::SetKind(TBitBtnKind kind) {
+  kind_ = kind;
+  setIcon(Glyph(kind));
+  setText(kind == TBitBtnKind::OK ? "OK" : "Cancel");
+}
+
+void SetWantsDialogKeys(QWidget* control) { control->setProperty(WantsDialogKeysProperty, true); }
+
+bool HandleDialogKey(QWidget* window, QKeyEvent* e) {
+  if (e->modifiers() & ~Qt::KeypadModifier) return false;
+  TBitBtnKind kind;
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+    kind = TBitBtnKind::OK;
+  else if (e->key() == Qt::Key_Escape)
+    kind = TBitBtnKind::Cancel;
+  else
+    return false;
+  QWidget* focused = QApplication::focusWidget();
+  if (focused && focused->property(WantsDialogKeysProperty).toBool()) return false;
+  const QList<TBitBtn*> buttons = window->findChildren<TBitBtn*>();
+  for (TBitBtn* b : buttons) {
+    if (b->Kind() != kind || !b->isVisible() || !b->isEnabled()) continue;
+    b->click();
+    return true;
+  }
+  return false;
+}
+
+TRadioButton::TRadioButton(const QString& caption, QWidget* parent)
+    : QRadioButton(caption, parent) {
+  setAutoFillBackground(true);
+  setFocusPolicy(Qt::ClickFocus);
+  connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+    setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+  });
+}
+
+bool TRadioButton::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+
+void TRadioButton::keyPressEvent(QKeyEvent* e) {
+  if (!ArrowKey(this, e)) QRadioButton::keyPressEvent(e);
+}
+
+TCheckBox::TCheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {
+  setAutoFillBackground(true);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+bool TCheckBox::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+
+void TCheckBox::keyPressEvent(QKeyEvent* e) {
+  if (!ArrowKey(this, e)) QCheckBox::keyPressEvent(e);
+}
+
+// --- edit fields -------------------------------------------------------------------------
+
+namespace {
+
+// Leaving a control for another control of the same window, not for another window.
+bool LeavesForControl(QFocusEvent* e) {
+  return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+}
+
+bool ProducesCharacter(QKeyEvent* e) {
+  if (e->text().isEmpty()) return false;
+  switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+      return false;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+std::string TEdit::Text() const { return ToLocal(text()); }
+
+void TEdit::SetText(const std::string& text) {
+  setText(FromLocal(text));
+  setCursorPosition(0);
+}
+
+bool TEdit::event(QEvent* e) {
+  if (e->type() == QEvent::ShortcutOverride && IsWindowShortcut(this, static_cast<QKeyEvent*>(e))) {
+    e->ignore();
+    return true;
+  }
+  return QLineEdit::event(e);
+}
+
+void TEdit::keyPressEvent(QKeyEvent* e) {
+  if (!OnKeyPress || !ProducesCharacter(e)) {
+    QLineEdit::keyPressEvent(e);
+    return;
+  }
+  std::string typed = ToLocal(e->text());
+  char key = typed.empty() ? '\0' : typed[0];
+  const char original = key;
+  OnKeyPress(key);
+  if (key == 27) {
+    e->accept();
+  } else if (key == original) {
+    QLineEdit::keyPressEvent(e);
+  } else {
+    insert(FromLocal(std::string(1, key)));
+    e->accept();
+  }
+}
+
+void TEdit::focusOutEvent(QFocusEvent* e) {
+  QLineEdit::focusOutEvent(e);
+  if (OnExit && LeavesForControl(e)) OnExit();
+}
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setTabChangesFocus(true);
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  SetWantsDialogKeys(this);
+  connect(this, &QPlainTextEdit::textChanged, this, [this] {
+    if (OnChange) OnChange();
+  });
+}
+
+std::string TMemo::Text() const {
+  QString t = toPlainText();
+  t.replace(QChar('\n'), QStringLiteral("\r\n"));
+  return ToLocal(t);
+}
+
+void TMemo::SetText(const std::string& text) {
+  QString t = FromLocal(text);
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  t.replace(QChar('\r'), QChar('\n'));
+  if (t == toPlainText()) return;
+  setPlainText(t);
+}
+
+bool TMemo::event(QEvent* e) {
+  if (e->type() == QEvent::ShortcutOverride && IsWindowShortcut(this, static_cast<QKeyEvent*>(e))) {
+    e->ignore();
+    return true;
+  }
+  return QPlainTextEdit::event(e);
+}
+
+void TMemo::focusOutEvent(QFocusEvent* e) {
+  QPlainTextEdit::focusOutEvent(e);
+  if (OnExit && LeavesForControl(e)) OnExit();
+}
+
+// --- string grid -----------------------------------------------------------------------------
+
+TStringGrid::TStringGrid(int colCount, int rowCount, QWidget* parent)
+    : QTableWidget(rowCount - 1, colCount - 1, parent) {
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionMode(QAbstractItemView::ContiguousSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setWordWrap(false);
+  setFocusPolicy(Qt::StrongFocus);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  horizontalHeader()->setHighlightSections(false);
+  verticalHeader()->setHighlightSections(false);
+  horizontalHeader()->setFixedHeight(18);
+  verticalHeader()->setMinimumSectionSize(1);
+  verticalHeader()->setDefaultSectionSize(18);
+  auto fixedItem = [] {
+    auto* item = new QTableWidgetItem(QString());
+    item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return item;
+  };
+  for (int c = 0; c < columnCount(); ++c) setHorizontalHeaderItem(c, fixedItem());
+  for (int r = 0; r < rowCount - 1; ++r) {
+    setVerticalHeaderItem(r, fixedItem());
+    for (int c = 0; c < columnCount(); ++c) setItem(r, c, new QTableWidgetItem(QString()));
+  }
+  connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this] {
+    if (OnDblClick) OnDblClick();
+  });
+  connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this, [this] {
+    if (OnDblClick) OnDblClick();
+  });
+}
+
+QTableWidgetItem* TStringGrid::CellItem(int col, int row) const {
+  if (row == 0) return horizontalHeaderItem(col - 1);
+  if (col == 0) return verticalHeaderItem(row - 1);
+  return item(row - 1, col - 1);
+}
+
+std::string TStringGrid::Cell(int col, int row) const {
+  if (row < 0) throw EListError(row);
+  if (col < 0 || col > columnCount() || row > rowCount()) return std::string();
+  if (row == 0 && col == 0) return corner_;
+  return ToLocal(CellItem(col, row)->text());
+}
+
+void TStringGrid::SetCell(int col, int row, const std::string& text) {
+  if (row < 0) throw EListError(row);
+  if (col < 0 || col > columnCount() || row > rowCount()) return;
+  if (row == 0 && col == 0) {
+    corner_ = text;
+    return;
+  }
+  QTableWidgetItem* item = CellItem(col, row);
+  QString t = FromLocal(text);
+  if (item->text() != t) item->setText(t);
+}
+
+void TStringGrid::SetDefaultColWidth(int width) {
+  defaultColWidth_ = width;
+  horizontalHeader()->setDefaultSectionSize(width);
+  for (int c = 0; c < columnCount(); ++c) setColumnWidth(c, width);
+  verticalHeader()->setFixedWidth(width);
+}
+
+void TStringGrid::SetRowHeight(int row, int height) {
+  if (row == 0)
+    horizontalHeader()->setFixedHeight(height);
+  else if (row <= rowCount())
+    setRowHeight(row - 1, height);
+}
+
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+  QTableWidget::mouseDoubleClickEvent(e);
+  if (OnDblClick) OnDblClick();
+}
+
+// --- drawing surface ---------------------------------------------------------------------------
+
+TCanvasArea::TCanvasArea(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void TCanvasArea::FillRect(int left, int top, int right, int bottom, QRgb colour) {
+  if (right > Picture.width() || bottom > Picture.height()) {
+    QImage grown(qMax(right, Picture.width()), qMax(bottom, Picture.height()),
+                 QImage::Format_RGB32);
+    grown.fill(palette().color(QPalette::Window));
+    QPainter p(&grown);
+    p.drawImage(0, 0, Picture);
+    p.end();
+    Picture = grown;
+  }
+  QPainter p(&Picture);
+  p.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), QColor::fromRgb(colour));
+  p.end();
+  update();
+}
+
+void TCanvasArea::SetPixel(int x, int y, QRgb colour) {
+  if (x < 0 || y < 0 || x >= Picture.width() || y >= Picture.height()) return;
+  Picture.setPixel(x, y, colour);
+  update();
+}
+
+void TCanvasArea::Line(int x1, int y1, int x2, int y2, QRgb colour) {
+  if (Picture.isNull()) return;
+  QPainter p(&Picture);
+  p.setPen(QPen(QColor::fromRgb(colour), 0));
+  p.drawLine(x1, y1, x2, y2);
+  p.end();
+  update();
+}
+
+void TCanvasArea::TextOut(int x, int y, const QString& text, QRgb colour, QRgb background) {
+  if (Picture.isNull()) return;
+  QPainter p(&Picture);
+  QFont font = WindowFont();
+  font.setStyleStrategy(QFont::NoAntialias);  // pure colours on the black box
+  p.setFont(font);
+  QFontMetrics fm(p.font());
+  p.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), QColor::fromRgb(background));
+  p.setPen(QColor::fromRgb(colour));
+  p.drawText(x, y + fm.ascent(), text);
+  p.end();
+  update();
+}
+
+void TCanvasArea::paintEvent(QPaintEvent* e) {
+  QPainter p(this);
+  QRect r = e->rect();
+  if (r.right() >= Picture.width() || r.bottom() >= Picture.height())
+    p.fillRect(r, palette().color(QPalette::Window));
+  p.drawImage(r.topLeft(), Picture, r);
+}
+
+void TCanvasArea::mousePressEvent(QMouseEvent* e) {
+  QPoint at = mapToParent(e->position().toPoint());
+  if (OnMouseDown) OnMouseDown(e->button(), at.x(), at.y());
+}
+
+void TCanvasArea::mouseReleaseEvent(QMouseEvent* e) {
+  QPoint at = mapToParent(e->position().toPoint());
+  if (OnMouseUp) OnMouseUp(e->button(), at.x(), at.y());
+}

@@ -61,7 +61,15 @@ bool MoveFocusByArrow(QWidget* from, bool forward);
 class TPanel : public QFrame {
  public:
   explicit TPanel(QWidget* parent);  // raised edge, no caption
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
 };
+
+// Whether a key is the shortcut of one of the window's menu items: the shortcuts are
+// checked before the focused control sees the key, also those that an edit field
+// would otherwise keep for itself (Ctrl+Left and the like).
+bool IsWindowShortcut(QWidget* control, QKeyEvent* e);
 
 class TGroupBox : public QGroupBox {  // a frame behind a set of controls
  public:
@@ -153,6 +161,7 @@ class TEdit : public QLineEdit {
   std::function<void()> OnExit;
 
  protected:
+  bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
 };
@@ -169,6 +178,7 @@ class TMemo : public QPlainTextEdit {
   std::function<void()> OnExit;
 
  protected:
+  bool event(QEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
 };
 
@@ -189,6 +199,7 @@ class TStringGrid : public QTableWidget {
   void mouseDoubleClickEvent(QMouseEvent* e) override;
 
  private:
+  QTableWidgetItem* CellItem(int col, int row) const;  // not the corner
   int defaultColWidth_ = 64;
   std::string corner_;
 };

@@ -1,0 +1,74 @@
+#include "platform/qt/Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/Errors.h"
+#include "platform/qt/Toolkit.h"
+
+namespace {
+
+// Both file dialogs: one filter, the default extension, no existence check, no
+// question before replacing a file, no read-only box.
+bool RunFileDialog(QWidget* parent, std::string& fileName, QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter("Taons files (*.tvx)");
+  dialog.setDefaultSuffix("tvx");
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  if (!fileName.empty()) dialog.selectFile(FromLocal(fileName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  fileName = ToLocal(dialog.selectedFiles().first());
+  return true;
+}
+
+class TQtDialogs : public TDialogHost {
+ public:
+  bool OpenFile(QWidget* parent, std::string& fileName) override {
+    return RunFileDialog(parent, fileName, QFileDialog::AcceptOpen);
+  }
+  bool SaveFile(QWidget* parent, std::string& fileName) override {
+    return RunFileDialog(parent, fileName, QFileDialog::AcceptSave);
+  }
+  void Information(const std::string& text) override {
+    QMessageBox box(QMessageBox::Information, "Information", FromLocal(text), QMessageBox::Ok);
+    box.exec();
+  }
+  bool Confirm(const std::string& text) override {
+    QMessageBox box(QMessageBox::Question, "Confirm", FromLocal(text));
+    QPushButton* yes = box.addButton("&Yes", QMessageBox::YesRole);
+    QPushButton* no = box.addButton("&No", QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+  }
+  void Error(const std::string& text) override {
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                    FromLocal(text), QMessageBox::Ok);
+    box.exec();
+  }
+};
+
+TDialogHost* CurrentHost = nullptr;
+
+}  // namespace
+
+TDialogHost& Dialogs() {
+  static TQtDialogs qtDialogs;
+  return CurrentHost ? *CurrentHost : qtDialogs;
+}
+
+void SetDialogs(TDialogHost* host) { CurrentHost = host; }
+
+bool TFileDialog::Execute(QWidget* parent) {
+  std::string name = FileName;
+  bool chosen = save_ ? Dialogs().SaveFile(parent, name) : Dialogs().OpenFile(parent, name);
+  if (chosen) FileName = name;
+  return chosen;
+}
+
+void ShowException(const std::exception& e) { Dialogs().Error(ErrorBoxText(e.what())); }
