@@ -24,6 +24,28 @@ void Go() {
   RunSimulation(StepCount);
 }
 
+// E, Ak, Gravoscope and ThermosOUT checked; every check box unchecked.
+TEST(Simulation, SettingsStartInTheirDesignStates) {
+  const TSimulationSettings s;
+  const struct {
+    const char* name;
+    bool state, checked;
+  } rows[] = {
+      {"E", s.Exponential, true},       {"PE", s.PolyExpon, false},
+      {"PES", s.PolyExpSum, false},     {"EPES", s.ExpoPolyExpSum, false},
+      {"EPES-", s.EPESminus, false},    {"(1+6)'", s.CheckBox1, false},
+      {"(2)'", s.CheckBox2, false},     {"(3-:-5)'", s.CheckBox3, false},
+      {"Ak", s.Ak, true},               {"Bk", s.Bk, false},
+      {"Ck", s.Ck, false},              {"Taoscope", s.Taoscope, false},
+      {"Gravoscope", s.Gravoscope, true}, {"ThermosOUT", s.Thermosout, true},
+      {"Thermos3X3", s.Thermos3X3, false}, {"Thermos20X20", s.Thermos20X20, false},
+      {"ThermosNXN", s.ThermosNXN, false}, {"Blockade", s.Blockade, false},
+      {"Heater", s.Warm, false},        {"Cooler", s.Cool, false},
+      {"Show Listing", s.ShowList, false},
+  };
+  for (const auto& row : rows) EXPECT_EQ(row.state, row.checked) << row.name;
+}
+
 TEST(Simulation, VelocityFactors) {
   struct Row {
     bool warm, cool;
