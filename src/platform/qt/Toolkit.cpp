@@ -263,9 +263,19 @@ TRadioButton::TRadioButton(const QString& caption, QWidget* parent)
     : QRadioButton(caption, parent) {
   setAutoFillBackground(true);
   setFocusPolicy(Qt::ClickFocus);
+  // Qt's own exclusivity spans every descendant of the parent; ours is by container.
+  setAutoExclusive(false);
   connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
     setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+    if (!checked || !parentWidget()) return;
+    const auto siblings = parentWidget()->findChildren<TRadioButton*>(Qt::FindDirectChildrenOnly);
+    for (TRadioButton* other : siblings)
+      if (other != this && other->isChecked()) other->setChecked(false);
   });
+}
+
+void TRadioButton::nextCheckState() {
+  if (!isChecked()) setChecked(true);  // a click never unchecks
 }
 
 bool TRadioButton::hitButton(const QPoint& pos) const { return rect().contains(pos); }
@@ -401,6 +411,7 @@ TStringGrid::TStringGrid(int colCount, int rowCount, QWidget* parent)
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setWordWrap(false);
+  setTabKeyNavigation(false);  // Tab leaves the grid
   setFocusPolicy(Qt::StrongFocus);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -138,6 +138,7 @@ class TRadioButton : public QRadioButton {
  protected:
   bool hitButton(const QPoint& pos) const override;
   void keyPressEvent(QKeyEvent* e) override;
+  void nextCheckState() override;
 };
 
 class TCheckBox : public QCheckBox {  // toggled by a click anywhere in its area
