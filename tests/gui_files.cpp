@@ -1,0 +1,557 @@
+// The main window's file commands, the figure commands and the comment memo's save
+// question, driven through the menus with the dialogs answered by the test.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/Edit.h"
+#include "model/Figures.h"
+#include "model/Global.h"
+#include "platform/Conversions.h"
+#include "platform/Files.h"
+#include "support/FakeDialogs.h"
+#include "support/FileFixtures.h"
+#include "support/WindowTest.h"
+#include "ui/About.h"
+#include "ui/Main.h"
+
+namespace {
+
+const char* const SquareLabel = "This is a stabil structur of taons";
+
+// Everything a load or a figure may change, as raw bytes.
+std::string StateBytes() {
+  std::string bytes;
+  auto add = [&bytes](const void* p, size_t n) { bytes.append(static_cast<const char*>(p), n); };
+  for (const Extended* v : {&dt, &A1, &B1, &C1, &D1, &F1, &A2, &B2, &C2, &D2, &F2}) add(v, 10);
+  for (const TParticleArray* a : {&X, &Y, &Z, &Ux, &Uy, &Uz, &NewX, &NewY, &NewZ, &NewUx, &NewUy,
+                                  &NewUz, &ViewX, &ViewY, &ViewZ})
+    for (int i = 1; i <= MaxParticles; ++i) add(&(*a)[i], 10);
+  add(Present + 1, MaxParticles);
+  return bytes;
+}
+
+// A set of three particles whose every value tells which record it came from; the
+// reserved bytes are not zero, so a save shows that it carries them on.
+TRecordBytes SampleRecord(int seed) {
+  TRecordBytes r;
+  const Extended s = seed;
+  r.Parameter(0, s / 1000);
+  for (int k = 1; k <= 10; ++k) r.Parameter(k, s + k / Extended(10));
+  r.Particle(1, s, -s, s / 3, 0.25L, -0.5L, s / 7);
+  r.Particle(2, s + 1, 2, -3, 1, 0, -1);
+  r.Particle(5, -s, s / 9, 0, 0, s, 0);
+  for (int b : {110, 111, 3772, 3773, 3774, 3775}) r.Bytes[b] = static_cast<char>(0xA0 + b % 16);
+  return r;
+}
+
+Extended FieldOf(const std::string& bytes, int offset) {
+  Extended v = 0;
+  std::memcpy(&v, bytes.data() + offset, 10);
+  return v;
+}
+
+int PresentCount() {
+  int n = 0;
+  for (int i = 1; i <= MaxParticles; ++i) n += Present[i] != 0;
+  return n;
+}
+
+class FileCommands : public ::testing::Test {
+ protected:
+  void SetUp() override { StartWindow(); }
+  void TearDown() override { SetWriteFaultForTesting(0); }
+
+  // A window started from no start file: image mode, the spiral, "ThetraSpiral".
+  void StartWindow() {
+    SetWriteFaultForTesting(0);
+    std::error_code ignored;
+    std::filesystem::remove_all(StartFilePath(), ignored);
+    CreateMainWindow();
+    EditDlg = new TEditDlg();
+    AboutBox = new TAboutBox();
+    folder = FreshFolder();
+  }
+
+  std::string InFolder(const std::string& name) const { return folder + "/" + name; }
+
+  // ring.tvx (with ring.txt holding comment, unless nullopt) in the test's folder.
+  std::string PlantRing(const std::optional<std::string>& comment = std::string("Old")) {
+    WriteBytes(InFolder("ring.tvx"), SampleRecord(3).Bytes);
+    if (comment) WriteBytes(InFolder("ring.txt"), *comment);
+    return InFolder("ring.tvx");
+  }
+
+  void OpenFile(const std::string& name) {
+    dialogs.OpenAnswers.push_back(name);
+    MainForm->Open1->trigger();
+  }
+
+  std::string StartFileBytes() const { return ReadBytes(StartFilePath()); }
+
+  TFakeDialogs dialogs;
+  std::string folder;
+};
+
+TEST_F(FileCommands, OpenCancelledChangesNothing) {
+  const std::string state = StateBytes();
+  const std::string start = StartFileBytes();
+  dialogs.OpenAnswers.push_back(std::nullopt);
+  MainForm->Open1->trigger();
+  EXPECT_EQ(dialogs.OpenStarts.size(), 1u);
+  EXPECT_EQ(ImageMode, 1);
+  EXPECT_FALSE(MainForm->Go->isEnabled());
+  EXPECT_EQ(MainForm->FName->Text(), "File Name");
+  EXPECT_EQ(CurrentFileName, "ThetraSpiral");
+  EXPECT_EQ(StateBytes(), state);
+  EXPECT_EQ(StartFileBytes(), start);
+  EXPECT_TRUE(dialogs.Errors.empty());
+}
+
+TEST_F(FileCommands, OpenThatFailsSwitchesModeButKeepsStateAndStartFile) {
+  std::filesystem::create_directory(InFolder("folder.tvx"));
+  WriteBytes(InFolder("short.tvx"), SampleRecord(4).Bytes.substr(0, RecordSize - 1));
+  WriteBytes(InFolder("empty.tvx"), "");
+  const struct {
+    const char* name;
+    const char* error;
+  } cases[] = {
+      {"missing.tvx", "File not found."},
+      {"short.tvx", "Read beyond end of file."},
+      {"empty.tvx", "Read beyond end of file."},
+      {"folder.tvx", "File access denied."},
+  };
+  WriteStartFileContent("/earlier/set.tvx");
+  LastFileName = "/earlier/set.tvx";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string state = StateBytes();
+    MainForm->Null00->setEnabled(false);
+    dialogs.Errors.clear();
+    OpenFile(InFolder(c.name));
+    ASSERT_EQ(dialogs.Errors, std::vector<std::string>{c.error});
+    EXPECT_EQ(ImageMode, 0);
+    EXPECT_TRUE(MainForm->Go->isEnabled());
+    EXPECT_TRUE(MainForm->Null00->isEnabled());
+    EXPECT_EQ(MainForm->FName->Text(), InFolder(c.name));
+    EXPECT_EQ(CurrentFileName, InFolder(c.name));
+    EXPECT_EQ(LastFileName, "/earlier/set.tvx");
+    EXPECT_EQ(StartFileBytes(), "/earlier/set.tvx");
+    EXPECT_EQ(StateBytes(), state);
+  }
+}
+
+TEST_F(FileCommands, OpenOfReadOnlyFileIsRefused) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
+  const std::string ring = PlantRing();
+  std::filesystem::permissions(ring, std::filesystem::perms::owner_read);
+  const std::string state = StateBytes();
+  OpenFile(ring);
+  EXPECT_EQ(dialogs.Errors, std::vector<std::string>{"File access denied."});
+  EXPECT_EQ(StateBytes(), state);
+}
+
+TEST_F(FileCommands, OpenLoadsTheSetItsNamesAndItsComment) {
+  const std::string ring = PlantRing("First line\r\nSecond line");
+  StepCount = 77;
+  MainForm->LTime->setText("77");
+  OpenFile(ring);
+  ASSERT_TRUE(dialogs.Errors.empty()) << dialogs.Errors[0];
+
+  const std::string record = SampleRecord(3).Bytes;
+  EXPECT_EQ(dt, FieldOf(record, 0));
+  EXPECT_EQ(F2, FieldOf(record, 100));
+  EXPECT_EQ(Uz[1], FieldOf(record, RecordLayout::Uz));
+  EXPECT_EQ(X[5], FieldOf(record, RecordLayout::X + 40));
+  EXPECT_EQ(PresentCount(), 3);
+  EXPECT_EQ(Present[5], 1);
+  EXPECT_EQ(ViewX[5], X[5]);
+  EXPECT_EQ(NewUz[1], Uz[1]);
+
+  EXPECT_EQ(ImageMode, 0);
+  EXPECT_TRUE(MainForm->Go->isEnabled());
+  EXPECT_EQ(StepCount, 0);
+  EXPECT_EQ(MainForm->LTime->text(), "0");
+  EXPECT_EQ(CurrentFileName, ring);
+  EXPECT_EQ(LastFileName, ring);
+  EXPECT_EQ(MainForm->FName->Text(), ring);
+  EXPECT_EQ(StartFileBytes(), ring);  // no line break
+  EXPECT_EQ(MainForm->EditA1->Text(), FloatToStr(A1));
+  EXPECT_EQ(MainForm->Comment->Text(), "First line\r\nSecond line");
+  EXPECT_TRUE(CommentChanged);
+}
+
+TEST_F(FileCommands, OpenLoadsTheCommentOnlyWhereThereIsOne) {
+  const struct {
+    const char* label;
+    std::optional<std::string> file;
+    const char* memo;
+    bool changed;
+  } cases[] = {
+      {"no comment file", std::nullopt, "No Comment", false},
+      {"the memo's own text", std::string("No Comment"), "No Comment", false},
+      {"LF line ends", std::string("a\nb\n"), "a\r\nb\r\n", true},
+      {"a lone CR and a byte 0", std::string("a\rb\0c", 5), "a\r\nb", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    StartWindow();
+    OpenFile(PlantRing(c.file));
+    EXPECT_TRUE(dialogs.Errors.empty());
+    EXPECT_EQ(MainForm->Comment->Text(), c.memo);
+    EXPECT_EQ(CommentChanged, c.changed);
+  }
+}
+
+TEST_F(FileCommands, OpenWhoseStartFileCannotBeWrittenKeepsTheOldOneAndTheState) {
+  WriteStartFileContent("/earlier/set.tvx");
+  const std::string ring = PlantRing();
+  const std::string state = StateBytes();
+  SetWriteFaultForTesting(101);
+  OpenFile(ring);
+  SetWriteFaultForTesting(0);
+  EXPECT_EQ(dialogs.Errors, std::vector<std::string>{"Disk full."});
+  EXPECT_EQ(LastFileName, ring);
+  EXPECT_EQ(StartFileBytes(), "/earlier/set.tvx");
+  EXPECT_EQ(StateBytes(), state);  // not unpacked
+  EXPECT_EQ(MainForm->Comment->Text(), "No Comment");
+}
+
+TEST_F(FileCommands, SaveAfterOpenRewritesOnlyTheOpenedFile) {
+  const std::string ring = PlantRing();
+  OpenFile(ring);
+  const std::string start = StartFileBytes();
+  X[1] = 42;
+  dt = 0.5L;
+
+  MainForm->Save1->trigger();
+  ASSERT_TRUE(dialogs.Errors.empty());
+  TRecordBytes expected = SampleRecord(3);
+  expected.Parameter(0, 0.5L);
+  std::string bytes = expected.Bytes;
+  const Extended fortyTwo = 42;
+  std::memcpy(&bytes[RecordLayout::X], &fortyTwo, 10);
+  EXPECT_EQ(ReadBytes(ring), bytes);  // reserved bytes carried from the record read
+  EXPECT_EQ(ReadBytes(InFolder("ring.txt")), "Old");
+  EXPECT_EQ((FolderEntries(folder)), (std::vector<std::string>{"ring.tvx", "ring.txt"}));
+  EXPECT_EQ(StartFileBytes(), start);
+  EXPECT_EQ(MainForm->FName->Text(), ring);
+  EXPECT_TRUE(dialogs.SaveStarts.empty());
+}
+
+TEST_F(FileCommands, SaveAndSaveAsDoNothingInImageMode) {
+  for (QAction* command : {MainForm->Save1, MainForm->Saveas1}) {
+    SCOPED_TRACE(command->text().toStdString());
+    dialogs.SaveAnswers.push_back(InFolder("chosen.tvx"));
+    command->trigger();
+    EXPECT_TRUE(dialogs.SaveStarts.empty());
+    EXPECT_FALSE(PathExists("ThetraSpiral"));
+    EXPECT_TRUE(FolderEntries(folder).empty());
+    EXPECT_TRUE(dialogs.Errors.empty());
+    EXPECT_TRUE(dialogs.Informations.empty());
+    dialogs.SaveAnswers.clear();
+  }
+}
+
+TEST_F(FileCommands, SaveAsOverwritesAnExistingFileAndRecordsItInTheStartFile) {
+  const std::string ring = PlantRing();
+  OpenFile(ring);
+  const std::string other = InFolder("other.tvx");
+  WriteBytes(other, "older content");
+  dialogs.SaveAnswers.push_back(other);
+  MainForm->Saveas1->trigger();
+  ASSERT_TRUE(dialogs.Errors.empty());
+  EXPECT_EQ(ReadBytes(other), SampleRecord(3).Bytes);
+  EXPECT_EQ(StartFileBytes(), other);
+  EXPECT_EQ(LastFileName, other);
+  EXPECT_EQ(CurrentFileName, other);
+  EXPECT_EQ(MainForm->FName->Text(), other);
+  EXPECT_FALSE(PathExists(InFolder("other.txt")));
+  EXPECT_EQ(MainForm->Comment->Text(), "Old");
+
+  // Each dialog starts from the name last chosen in it.
+  dialogs.SaveAnswers.push_back(std::nullopt);
+  MainForm->Saveas1->trigger();
+  dialogs.OpenAnswers.push_back(std::nullopt);
+  MainForm->Open1->trigger();
+  EXPECT_EQ(dialogs.SaveStarts, (std::vector<std::string>{"", other}));
+  EXPECT_EQ(dialogs.OpenStarts, (std::vector<std::string>{"", ring}));
+  EXPECT_EQ(CurrentFileName, other);
+}
+
+TEST_F(FileCommands, FailedWritesKeepThePreviousFiles) {
+  const std::string ring = PlantRing();
+  OpenFile(ring);
+  X[1] = 42;
+  SetWriteFaultForTesting(101);
+  MainForm->Save1->trigger();
+  EXPECT_EQ(dialogs.Errors, std::vector<std::string>{"Disk full."});
+  EXPECT_EQ(ReadBytes(ring), SampleRecord(3).Bytes);
+
+  const std::string other = InFolder("other.tvx");
+  WriteBytes(other, "older content");
+  dialogs.Errors.clear();
+  dialogs.SaveAnswers.push_back(other);
+  MainForm->Saveas1->trigger();
+  SetWriteFaultForTesting(0);
+  EXPECT_EQ(dialogs.Errors, std::vector<std::string>{"Disk full."});
+  EXPECT_EQ(ReadBytes(other), "older content");
+  EXPECT_EQ(CurrentFileName, other);
+  EXPECT_EQ(MainForm->FName->Text(), other);
+  EXPECT_EQ(LastFileName, ring);
+  EXPECT_EQ(StartFileBytes(), ring);
+}
+
+TEST_F(FileCommands, SaveAsReportsAnUncreatableStartFileAtItsWrite) {
+  OpenFile(PlantRing());
+  std::filesystem::remove(StartFilePath());
+  std::filesystem::create_directory(StartFilePath());  // cannot be created as a file
+  const std::string other = InFolder("other.tvx");
+  dialogs.SaveAnswers.push_back(other);
+  MainForm->Saveas1->trigger();
+  EXPECT_EQ(dialogs.Errors, std::vector<std::string>{"I/O error 103."});
+  EXPECT_EQ(ReadBytes(other), SampleRecord(3).Bytes);
+  EXPECT_EQ(LastFileName, other);
+  std::filesystem::remove(StartFilePath());
+}
+
+TEST_F(FileCommands, TaonsFollowsTheStartFile) {
+  const std::string ring = PlantRing();
+  WriteBytes(InFolder("short.tvx"), SampleRecord(4).Bytes.substr(0, 100));
+  enum class Outcome { Message, Square, SquareUnlabelled, Loaded, Error };
+  const struct {
+    const char* label;
+    std::optional<std::string> start;  // nullopt: no start file
+    Outcome outcome;
+  } cases[] = {
+      {"no start file", std::nullopt, Outcome::Message},
+      {"an empty start file", std::string(), Outcome::Square},
+      {"a missing set", InFolder("gone.tvx"), Outcome::SquareUnlabelled},
+      {"a readable set", ring, Outcome::Loaded},
+      {"a short set", InFolder("short.tvx"), Outcome::Error},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    StartWindow();
+    if (c.start) WriteStartFileContent(*c.start);
+    else std::filesystem::remove(StartFilePath());
+    const std::string state = StateBytes();
+    const std::string fields = MainForm->EditA1->Text();
+    StepCount = 5;
+    MainForm->Go->setEnabled(false);
+    MainForm->Null00->setEnabled(false);
+
+    MainForm->Daons1->trigger();
+
+    EXPECT_EQ(ImageMode, 0);
+    EXPECT_TRUE(MainForm->Go->isEnabled());
+    EXPECT_TRUE(MainForm->Null00->isEnabled());
+    EXPECT_EQ(StepCount, 5);
+    EXPECT_EQ(MainForm->EditA1->Text(), fields);
+    EXPECT_EQ(MainForm->Comment->Text(), "No Comment");
+    if (c.start) {
+      EXPECT_EQ(StartFileBytes(), *c.start);
+    }
+    switch (c.outcome) {
+      case Outcome::Message:
+        EXPECT_EQ(dialogs.Informations, std::vector<std::string>{"The start File not found."});
+        EXPECT_EQ(StateBytes(), state);
+        EXPECT_EQ(CurrentFileName, "ThetraSpiral");
+        EXPECT_EQ(MainForm->FName->Text(), "File Name");
+        EXPECT_FALSE(PathExists(StartFilePath()));
+        break;
+      case Outcome::Square:
+      case Outcome::SquareUnlabelled: {
+        const std::string label = c.outcome == Outcome::Square ? SquareLabel : *c.start;
+        EXPECT_EQ(PresentCount(), 4);
+        const std::string built = StateBytes();
+        BuildFigure();
+        EXPECT_EQ(StateBytes(), built);  // exactly the square set
+        EXPECT_EQ(CurrentFileName, label);
+        EXPECT_EQ(MainForm->FName->Text(), label);
+        EXPECT_EQ(LastFileName, *c.start);
+        break;
+      }
+      case Outcome::Loaded:
+        EXPECT_EQ(PresentCount(), 3);
+        EXPECT_EQ(X[5], FieldOf(SampleRecord(3).Bytes, RecordLayout::X + 40));
+        EXPECT_EQ(ViewX[5], X[5]);
+        EXPECT_EQ(CurrentFileName, ring);
+        EXPECT_EQ(MainForm->FName->Text(), ring);
+        break;
+      case Outcome::Error:
+        EXPECT_EQ(dialogs.Errors, std::vector<std::string>{"Read beyond end of file."});
+        EXPECT_EQ(StateBytes(), state);
+        EXPECT_EQ(CurrentFileName, *c.start);
+        break;
+    }
+    if (c.outcome != Outcome::Message) {
+      EXPECT_TRUE(dialogs.Informations.empty());
+    }
+    if (c.outcome != Outcome::Error) {
+      EXPECT_TRUE(dialogs.Errors.empty());
+    }
+    dialogs.Informations.clear();
+    dialogs.Errors.clear();
+  }
+}
+
+TEST_F(FileCommands, SaveAfterTaonsOfAnEmptyStartFileUsesTheLabelUntilTheRepaint) {
+  WriteStartFileContent("");
+  MainForm->Daons1->trigger();
+  MainForm->Save1->trigger();
+  EXPECT_TRUE(dialogs.Errors.empty());
+  EXPECT_EQ(ReadBytes(SquareLabel).size(), size_t(RecordSize));  // in the working directory
+  std::filesystem::remove(SquareLabel);
+
+  MainForm->FormPaint();  // a repaint takes the start file's (empty) name
+  MainForm->Save1->trigger();
+  EXPECT_EQ(dialogs.Errors, std::vector<std::string>{"Invalid filename."});
+}
+
+TEST_F(FileCommands, SpiralThenTaonsBringsTheSetBack) {
+  const std::string ring = PlantRing();
+  WriteStartFileContent(ring);
+  MainForm->Daons1->trigger();
+  const std::string loaded = StateBytes();
+  StepCount = 12;
+
+  MainForm->Spiral1->trigger();
+  EXPECT_EQ(ImageMode, 1);
+  EXPECT_FALSE(MainForm->Go->isEnabled());
+  EXPECT_FALSE(MainForm->Null00->isEnabled());
+  EXPECT_NE(StateBytes(), loaded);  // the figure's points in the display positions
+  EXPECT_EQ(X[5], FieldOf(SampleRecord(3).Bytes, RecordLayout::X + 40));
+  EXPECT_EQ(CurrentFileName, ring);
+  EXPECT_EQ(MainForm->FName->Text(), ring);
+  EXPECT_EQ(StepCount, 12);
+
+  MainForm->Daons1->trigger();
+  EXPECT_EQ(ImageMode, 0);
+  EXPECT_TRUE(MainForm->Go->isEnabled());
+  EXPECT_EQ(StateBytes(), loaded);
+  EXPECT_TRUE(dialogs.Errors.empty());
+}
+
+TEST_F(FileCommands, NewActsOnlyOnTheEditorsOk) {
+  for (int result : {2, 1}) {
+    SCOPED_TRACE(result);
+    StartWindow();
+    StepCount = 9;
+    MainForm->LTime->setText("9");
+    QTimer::singleShot(0, EditDlg, [result] { EditDlg->done(result); });
+    MainForm->New1->trigger();
+    const bool ok = result == 1;
+    EXPECT_EQ(ImageMode, ok ? 0 : 1);
+    EXPECT_EQ(MainForm->Go->isEnabled(), ok);
+    EXPECT_EQ(StepCount, ok ? 0 : 9);
+    EXPECT_EQ(MainForm->LTime->text(), ok ? "0" : "9");
+    EXPECT_EQ(MainForm->FName->Text(), ok ? "ThetraSpiral" : "File Name");
+  }
+}
+
+// The memo's exit event comes with the focus moving to another control.
+class CommentQuestion : public FileCommands {
+ protected:
+  void SetUp() override {
+    FileCommands::SetUp();
+    MainForm->show();
+    QApplication::setActiveWindow(MainForm);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+    MainForm->PageControl->setCurrentWidget(MainForm->TabSheet2);
+  }
+  void Visit(const char* typed = "") {
+    MainForm->Comment->setFocus();
+    QApplication::processEvents();
+    if (*typed) {
+      QTest::keyClick(MainForm->Comment, Qt::Key_End, Qt::ControlModifier);
+      QTest::keyClick(MainForm->Comment, Qt::Key_Return);
+      QTest::keyClicks(MainForm->Comment, typed);
+    }
+    MainForm->FName->setFocus();
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(CommentQuestion, NoWritesNothingAndAsksAgainOnlyAfterAChange) {
+  const std::string ring = PlantRing();
+  OpenFile(ring);
+  ASSERT_TRUE(CommentChanged);  // the load changed the memo
+
+  Visit();
+  EXPECT_EQ(dialogs.Confirms, std::vector<std::string>{"The text was changed. Save now?"});
+  EXPECT_FALSE(CommentChanged);
+  EXPECT_EQ(ReadBytes(InFolder("ring.txt")), "Old");
+
+  Visit();
+  EXPECT_EQ(dialogs.Confirms.size(), 1u);
+
+  dialogs.ConfirmAnswers.push_back(true);
+  Visit("New");
+  EXPECT_EQ(dialogs.Confirms.size(), 2u);
+  EXPECT_EQ(ReadBytes(InFolder("ring.txt")), "Old\r\nNew");
+  EXPECT_EQ(CurrentFileName, ring);
+
+  // The comment saves leave Save's target alone.
+  MainForm->Save1->trigger();
+  EXPECT_EQ((FolderEntries(folder)), (std::vector<std::string>{"ring.tvx", "ring.txt"}));
+  EXPECT_EQ(ReadBytes(ring), SampleRecord(3).Bytes);
+  EXPECT_TRUE(dialogs.Errors.empty());
+}
+
+TEST_F(CommentQuestion, AFailedSaveKeepsTheOldCommentAndDoesNotAskAgain) {
+  OpenFile(PlantRing());
+  dialogs.ConfirmAnswers.push_back(true);
+  SetWriteFaultForTesting(101);
+  Visit("New");
+  SetWriteFaultForTesting(0);
+  EXPECT_EQ(dialogs.Errors, std::vector<std::string>{"Cannot create file " + InFolder("ring.txt") + "."});
+  EXPECT_EQ(ReadBytes(InFolder("ring.txt")), "Old");
+  Visit();
+  EXPECT_EQ(dialogs.Confirms.size(), 1u);
+}
+
+TEST_F(CommentQuestion, ALabelNamesTheCommentFileInTheWorkingDirectory) {
+  dialogs.ConfirmAnswers.push_back(true);
+  Visit("Spiral notes");
+  EXPECT_EQ(ReadBytes("ThetraSp.txt"), "No Comment\r\nSpiral notes");
+  std::filesystem::remove("ThetraSp.txt");
+}
+
+TEST_F(FileCommands, ExitClosesAtOnceWhenIdleAndAfterTheRunDuringOne) {
+  MainForm->show();
+  MainForm->Exit1->trigger();
+  EXPECT_FALSE(MainForm->isVisible());
+
+  StartWindow();
+  OpenFile(PlantRing());
+  MainForm->show();
+  ASSERT_TRUE(MainForm->Go->isEnabled());
+  bool visibleAfterExit = false;
+  int32_t stepAtExit = -1, stepAtStop = -1;
+  QTimer::singleShot(0, MainForm, [&] {
+    MainForm->Exit1->trigger();
+    visibleAfterExit = MainForm->isVisible();
+    stepAtExit = StepCount;
+    QTimer::singleShot(100, MainForm, [&] {
+      stepAtStop = StepCount;
+      MainForm->Go->click();  // Stop
+    });
+  });
+  QTimer::singleShot(20000, MainForm, [] { Stopped = 1; });  // a run that does not stop fails here
+  MainForm->Go->click();
+  EXPECT_TRUE(visibleAfterExit);
+  EXPECT_GT(stepAtStop, stepAtExit);
+  EXPECT_EQ(Stopped, 1);
+  EXPECT_FALSE(MainForm->isVisible());
+}
+
+}  // namespace
