@@ -350,9 +350,17 @@ void TMainForm::CreateMenus() {
     a->setShortcut(shortcut);
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);
-    connect(a, &QAction::triggered, this, [this, menu, handler] {
+    connect(a, &QAction::triggered, this, [this, a, menu, handler] {
+      // A check mark is the handler's to set: undo Qt's own toggle first.
+      if (a->isCheckable()) {
+        QSignalBlocker quiet(a);
+        a->setChecked(!a->isChecked());
+      }
+      // (Qt reports a hidden menu as disabled; its items' shortcuts work all the same.)
       for (QWidget* w = menu; w; w = w->parentWidget())
-        if (auto* m = qobject_cast<QMenu*>(w); m && !m->menuAction()->isEnabled()) return;
+        if (auto* m = qobject_cast<QMenu*>(w);
+            m && m->menuAction()->isVisible() && !m->menuAction()->isEnabled())
+          return;
       Guarded([&] { (this->*handler)(); });
     });
     return a;
@@ -375,15 +383,8 @@ void TMainForm::CreateMenus() {
   ShowNumbersOfPoints =
       item(View1, "Show Numbers of Points", Qt::Key_F7, &TMainForm::ShowNumbersOfPointsClick);
   MoveToCenter = item(View1, "Move to center", Qt::Key_F8, &TMainForm::MoveToCenterClick);
-  // The two switches keep their own check marks: the handlers set them.
-  for (QAction* a : {ShowSpin, ShowNumbersOfPoints}) {
-    a->setCheckable(true);
-    connect(a, &QAction::triggered, this, [a](bool checked) {
-      a->blockSignals(true);
-      a->setChecked(!checked);
-      a->blockSignals(false);
-    });
-  }
+  ShowSpin->setCheckable(true);
+  ShowNumbersOfPoints->setCheckable(true);
 
   Manager1 = bar->addMenu("Manager");
   Manager1->menuAction()->setVisible(false);
