@@ -526,6 +526,17 @@ TEST_F(CommentQuestion, ALabelNamesTheCommentFileInTheWorkingDirectory) {
   std::filesystem::remove("ThetraSp.txt");
 }
 
+TEST_F(CommentQuestion, ExitWithAChangedCommentAsksNothing) {
+  MainForm->Comment->setFocus();
+  QApplication::processEvents();
+  QTest::keyClicks(MainForm->Comment, "typed");
+  ASSERT_TRUE(CommentChanged);
+  MainForm->Exit1->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(MainForm->isVisible());
+  EXPECT_TRUE(dialogs.Confirms.empty());
+}
+
 TEST_F(FileCommands, ExitClosesAtOnceWhenIdleAndAfterTheRunDuringOne) {
   MainForm->show();
   MainForm->Exit1->trigger();
