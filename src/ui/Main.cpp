@@ -3,6 +3,7 @@
 #include "ui/Main.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -337,6 +338,10 @@ void TMainForm::CreateControls() {
   for (QWidget* w : std::initializer_list<QWidget*>{RadioGroup2, Taoscope, Gravoscope, Blockade, Thermos3X3, Thermos20X20,
                      ThermosNXN, Thermosout})
     chain.push_back(w);
+  // Frames take no tab stop; Qt's chain leaves them out.
+  chain.erase(std::remove_if(chain.begin(), chain.end(),
+                             [](QWidget* w) { return w->focusPolicy() == Qt::NoFocus; }),
+              chain.end());
   for (size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
 }
 
