@@ -21,9 +21,7 @@ class Fields : public ::testing::Test {
   void SetUp() override {
     WriteStartFileContent(FreshFolder() + "/missing.tvx");
     CreateMainWindow();
-    MainForm->show();
-    MainForm->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+    ASSERT_TRUE(ShowActive());
   }
   void TearDown() override {
     DecimalSeparator = '.';

@@ -33,9 +33,7 @@ class Layout : public ::testing::Test {
   void SetUp() override {
     RemoveStartFile();
     CreateMainWindow();
-    MainForm->show();
-    MainForm->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+    ASSERT_TRUE(ShowActive());
   }
   void TearDown() override { ResetSharedState(); }
   TFakeDialogs dialogs;

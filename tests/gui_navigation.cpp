@@ -22,9 +22,7 @@ class Navigation : public ::testing::Test {
   void SetUp() override {
     WriteStartFileContent(FreshFolder() + "/missing.tvx");
     CreateMainWindow();
-    MainForm->show();
-    MainForm->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+    ASSERT_TRUE(ShowActive());
   }
   void TearDown() override { ResetSharedState(); }
 

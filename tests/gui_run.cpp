@@ -49,9 +49,7 @@ class Run : public ::testing::Test {
     Folder = FreshFolder();
     WriteStartFileContent(Folder + "/missing.tvx");
     CreateMainWindow();
-    MainForm->show();
-    MainForm->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+    ASSERT_TRUE(ShowActive());
     ASSERT_TRUE(MainForm->Go->isEnabled());
   }
   void TearDown() override { ResetSharedState(); }

@@ -294,26 +294,18 @@ void TMainForm::MoveToCenterClick() {
   Redraw();
 }
 
-void TMainForm::Left1Click() {
+namespace {
+
+// One pan step, left and up subtracting.
+void PanBy(Extended& offset, bool add) {
   fpu::Clear();
-  PanX = fpu::Sub(PanX, PanStep);
+  offset = add ? fpu::Add(offset, PanStep) : fpu::Sub(offset, PanStep);
   Redraw();
 }
 
-void TMainForm::Right1Click() {
-  fpu::Clear();
-  PanX = fpu::Add(PanX, PanStep);
-  Redraw();
-}
+}  // namespace
 
-void TMainForm::Up1Click() {
-  fpu::Clear();
-  PanY = fpu::Sub(PanY, PanStep);
-  Redraw();
-}
-
-void TMainForm::Down1Click() {
-  fpu::Clear();
-  PanY = fpu::Add(PanY, PanStep);
-  Redraw();
-}
+void TMainForm::Left1Click() { PanBy(PanX, false); }
+void TMainForm::Right1Click() { PanBy(PanX, true); }
+void TMainForm::Up1Click() { PanBy(PanY, false); }
+void TMainForm::Down1Click() { PanBy(PanY, true); }

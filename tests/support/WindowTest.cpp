@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <QTest>
+
 #include "editor/Edit.h"
 #include "engine/Settings.h"
 #include "model/Global.h"
@@ -70,6 +72,12 @@ void ResetSharedState() {
 TMainForm* CreateMainWindow() {
   ResetSharedState();
   return new TMainForm();
+}
+
+bool ShowActive() {
+  MainForm->show();
+  MainForm->activateWindow();
+  return QTest::qWaitForWindowActive(MainForm);
 }
 
 void WriteStartFileContent(const std::string& content) {

@@ -14,6 +14,10 @@ void ResetSharedState();
 // ResetSharedState, then a new main window (its creation handler runs inside).
 TMainForm* CreateMainWindow();
 
+// Shows the main window and makes it the active window, as shortcuts and the focus
+// need; false when the window system did not activate it.
+bool ShowActive();
+
 // The start file's content ("" leaves it empty); RemoveStartFile deletes it. Other
 // files: WriteBytes, ReadBytes and PathExists of FileFixtures.h.
 void WriteStartFileContent(const std::string& content);

@@ -31,7 +31,9 @@ void Place(QWidget* w, int left, int top, int width, int height) {
 
 void SetColours(QWidget* w, QRgb background, QRgb text) {
   QPalette p = w->palette();
-  p.setColor(QPalette::Base, QColor::fromRgb(background));
+  // An edit field's background is its base; a check box keeps its white box.
+  if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+    p.setColor(QPalette::Base, QColor::fromRgb(background));
   p.setColor(QPalette::Window, QColor::fromRgb(background));
   p.setColor(QPalette::Button, QColor::fromRgb(background));
   w->setPalette(p);
@@ -299,6 +301,15 @@ void TCheckBox::keyPressEvent(QKeyEvent* e) {
 
 namespace {
 
+// An edit control gives up the keys it would otherwise keep (Ctrl+Left and the like)
+// where they are a menu item's shortcut.
+bool YieldToWindowShortcut(QWidget* control, QEvent* e) {
+  if (e->type() != QEvent::ShortcutOverride || !IsWindowShortcut(control, static_cast<QKeyEvent*>(e)))
+    return false;
+  e->ignore();
+  return true;
+}
+
 // Leaving a control for another control of the same window, not for another window.
 bool LeavesForControl(QFocusEvent* e) {
   return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
@@ -331,11 +342,7 @@ void TEdit::SetText(const std::string& text) {
 }
 
 bool TEdit::event(QEvent* e) {
-  if (e->type() == QEvent::ShortcutOverride && IsWindowShortcut(this, static_cast<QKeyEvent*>(e))) {
-    e->ignore();
-    return true;
-  }
-  return QLineEdit::event(e);
+  return YieldToWindowShortcut(this, e) || QLineEdit::event(e);
 }
 
 void TEdit::keyPressEvent(QKeyEvent* e) {
@@ -389,11 +396,7 @@ void TMemo::SetText(const std::string& text) {
 }
 
 bool TMemo::event(QEvent* e) {
-  if (e->type() == QEvent::ShortcutOverride && IsWindowShortcut(this, static_cast<QKeyEvent*>(e))) {
-    e->ignore();
-    return true;
-  }
-  return QPlainTextEdit::event(e);
+  return YieldToWindowShortcut(this, e) || QPlainTextEdit::event(e);
 }
 
 void TMemo::focusOutEvent(QFocusEvent* e) {
