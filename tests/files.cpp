@@ -122,6 +122,21 @@ TEST(TypedFile, RewriteInAFolderWithoutWriteAccessFailsAtRewrite) {
   EXPECT_EQ(std::vector<std::string>{"existing.tvx"}, FolderEntries(folder));
 }
 
+TEST(TypedFile, RewriteOfAReadOnlyFileIsDeniedAndLeavesIt) {
+  if (IsRoot()) GTEST_SKIP() << "root may write any file";
+  std::string folder = FreshFolder();
+  std::string name = folder + "/readonly.tvx";
+  std::string old = Pattern(Record, 41);
+  WriteBytes(name, old);
+  chmod(name.c_str(), 0444);
+  TTypedFile file;
+  file.Assign(name);
+  EXPECT_EQ(5, file.Rewrite(Record)) << "replacing it must not get round its protection";
+  EXPECT_EQ(5, WriteWholeFile(name, "text"));
+  EXPECT_EQ(old, ReadBytes(name));
+  EXPECT_EQ(std::vector<std::string>{"readonly.tvx"}, FolderEntries(folder));
+}
+
 TEST(TypedFile, ResetOfAReadOnlyFileIsDeniedSinceItAsksForWriting) {
   if (IsRoot()) GTEST_SKIP() << "root may write any file";
   std::string name = FreshFolder() + "/readonly.tvx";
