@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 
 #include "engine/Settings.h"
@@ -208,6 +209,18 @@ TEST_F(Run, VelocityResetZeroesEverySlotAndSavesWhereChosen) {
   InNextRound([] { MainForm->Go->click(); });
   MainForm->Go->click();
   EXPECT_EQ(MainForm->Null00->text(), "0");
+}
+
+TEST_F(Run, VelocityResetReportsAnUncreatableStartFileAtItsWrite) {
+  std::filesystem::remove(StartFilePath());
+  std::filesystem::create_directory(StartFilePath());  // cannot be created as a file
+  const std::string target = Folder + "/still.tvx";
+  dialogs.SaveAnswers.push_back(target);
+  MainForm->Null00->click();
+  EXPECT_EQ(dialogs.Errors, std::vector<std::string>{"I/O error 103."});
+  EXPECT_EQ(ReadBytes(target).size(), 3776u);
+  EXPECT_EQ(LastFileName, target);
+  std::filesystem::remove(StartFilePath());
 }
 
 TEST_F(Run, VelocityResetCancelledKeepsTheZeroesInMemoryOnly) {

@@ -92,9 +92,10 @@ void WriteRecordFile(const std::string& name) {
   CheckIO(DataFile.Close());
 }
 
-void WriteStartFile() {
+void WriteStartFile(TStartFileCreation creation) {
   CreateStartFileFolder();
-  CheckIO(StartFile.Rewrite());
+  const int created = StartFile.Rewrite();
+  if (creation == TStartFileCreation::Raising) CheckIO(created);
   if (int code = StartFile.Write(LastFileName)) {
     StartFile.Close();
     throw EInOutError(code);

@@ -21,9 +21,15 @@ void ReadRecordFile(const std::string& name);
 // and the old file stays as it was when any of them fails.
 void WriteRecordFile(const std::string& name);
 
+// How a command treats the creation of the start file.
+enum class TStartFileCreation {
+  Raising,   // a failed creation raises its own code
+  Untested,  // a failed creation shows at the write, as "I/O error 103" (file not open)
+};
+
 // Creates the start file's folder, then StartFile (bound once at start-up): Rewrite,
-// Write LastFileName, Flush, Close; each step raises, the creation with its own code.
-void WriteStartFile();
+// Write LastFileName, Flush, Close; each later step raises.
+void WriteStartFile(TStartFileCreation creation = TStartFileCreation::Raising);
 
 // The comment text of a file: false when the file cannot be opened (nothing loaded);
 // otherwise the whole file with every line break (CR LF, lone CR, lone LF) as CR LF,

@@ -10,13 +10,13 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
 
 #include "edition/Edition.h"
+#include "ui/About.h"
 #include "engine/Settings.h"
 
 TMainForm* MainForm = nullptr;
@@ -26,26 +26,6 @@ namespace {
 
 constexpr int ClientWidth = 596, ClientHeight = 377;
 constexpr int PanHeight = 201;
-
-// The program's icon: coloured balls joined by yellow bars.
-QIcon ProgramIcon() {
-  QPixmap pm(32, 32);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QPointF balls[] = {{8, 8}, {24, 7}, {16, 17}, {7, 25}, {25, 25}};
-  const QRgb colours[] = {clr::Red, clr::Lime, clr::Blue, clr::Yellow, clr::Red};
-  p.setPen(QPen(QColor::fromRgb(clr::Yellow), 2));
-  for (int a = 0; a < 5; ++a)
-    for (int b = a + 1; b < 5; ++b)
-      if (a == 2 || b == 2) p.drawLine(balls[a], balls[b]);
-  p.setPen(QPen(Qt::black, 1));
-  for (int i = 0; i < 5; ++i) {
-    p.setBrush(QColor::fromRgb(colours[i]));
-    p.drawEllipse(balls[i], 5, 5);
-  }
-  return QIcon(pm);
-}
 
 template <class Control>
 Control* Make(Control* c, int left, int top, int width, int height) {

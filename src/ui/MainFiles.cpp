@@ -73,13 +73,7 @@ void TMainForm::Saveas1Click() {
   WriteRecordFile(CurrentFileName);
 
   LastFileName = CurrentFileName;
-  // The creation goes untested: when it fails, the write below reports the file as
-  // not open (103).
-  CreateStartFileFolder();
-  StartFile.Rewrite();
-  CheckStep(StartFile, StartFile.Write(LastFileName));
-  CheckStep(StartFile, StartFile.Flush());
-  CheckIO(StartFile.Close());
+  WriteStartFile(TStartFileCreation::Untested);
 }
 
 void TMainForm::Exit1Click() { close(); }

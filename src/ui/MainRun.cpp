@@ -58,7 +58,7 @@ void TMainForm::Null00Click() {
   PackFileRecord();
   WriteRecordFile(CurrentFileName);
   LastFileName = CurrentFileName;
-  WriteStartFile();
+  WriteStartFile(TStartFileCreation::Untested);
 }
 
 void TMainForm::LTimeDblClick() { ShowTime = ShowTime == 0 ? 1 : 0; }
