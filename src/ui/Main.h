@@ -147,6 +147,9 @@ class TMainForm : public QMainWindow {
   void LayOutClient();
   void SyncSettings();
   void SetRunningLook(bool running);
+  // The save dialog, then the set written under the chosen name, which becomes the
+  // current file and the start file's name; nothing when the dialog is cancelled.
+  void SaveUnderChosenName();
   int runDepth_ = 0;          // nested GoClick runs in progress
   bool closeRequested_ = false;  // a close arrived during a run
   bool exposeWatched_ = false;

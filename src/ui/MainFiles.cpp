@@ -66,6 +66,10 @@ void TMainForm::Save1Click() {
 
 void TMainForm::Saveas1Click() {
   if (ImageMode != 0) return;
+  SaveUnderChosenName();
+}
+
+void TMainForm::SaveUnderChosenName() {
   if (!SaveDialog.Execute(this)) return;
   CurrentFileName = SaveDialog.FileName;
   FName->SetText(CurrentFileName);

@@ -2,7 +2,6 @@
 #include "engine/Settings.h"
 #include "engine/Simulation.h"
 #include "model/Global.h"
-#include "model/Records.h"
 #include "platform/Conversions.h"
 #include "ui/Main.h"
 
@@ -52,13 +51,7 @@ void TMainForm::Null00Click() {
   Null00->setText("Yes Null");
   SetTextColour(Null00, clr::Maroon);
   FillListing();
-  if (!SaveDialog.Execute(this)) return;
-  CurrentFileName = SaveDialog.FileName;
-  FName->SetText(CurrentFileName);
-  PackFileRecord();
-  WriteRecordFile(CurrentFileName);
-  LastFileName = CurrentFileName;
-  WriteStartFile(TStartFileCreation::Untested);
+  SaveUnderChosenName();
 }
 
 void TMainForm::LTimeDblClick() { ShowTime = ShowTime == 0 ? 1 : 0; }
