@@ -45,12 +45,15 @@ struct BadName {
 std::vector<BadName> BadNames(const std::string& folder) {
   WriteBytes(folder + "/plain", "x");
   mkdir((folder + "/sub").c_str(), 0777);
+  symlink("loop2", (folder + "/loop1").c_str());
+  symlink("loop1", (folder + "/loop2").c_str());
   return {
       {"empty name", "", 3},
       {"regular file used as a folder", folder + "/plain/inner.tvx", 3},
       {"too long a name", folder + "/" + std::string(300, 'n'), 3},
       {"missing folder", folder + "/nofolder/set.tvx", 2},
       {"a folder itself", folder + "/sub", 5},
+      {"a loop of symbolic links", folder + "/loop1", 3},
   };
 }
 

@@ -108,6 +108,8 @@ class FileHandle {
     std::string target = FinalTarget(name);
     struct stat st;
     bool exists = stat(target.c_str(), &st) == 0;
+    // A name that cannot be looked up (a loop of links, say) fails as its creation would.
+    if (!exists && errno != ENOENT) return LastCode();
     if (exists && !S_ISREG(st.st_mode)) return OpenInPlace(target);  // a FIFO, a device
     // Fail here with the code the plain creation would give: an existing file must be
     // writable, a new one must be creatable (it is, empty, until Close replaces it).
