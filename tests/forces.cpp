@@ -287,6 +287,22 @@ TEST(Forces, ZeroShellParameterFaultsEvenAlone) {
     }
 }
 
+// The shell scales are taken in the order B1, C1, D1, F1, B2, C2, D2, F2: of a parameter
+// so small that 1.029 / P overflows and a zero one, the earlier decides the fault.
+TEST(Forces, ShellScalesFaultInParameterOrder) {
+  Extended* const params[] = {&B1, &C1, &D1, &F1, &B2, &C2, &D2, &F2};
+  for (int tiny = 0; tiny < 8; ++tiny)
+    for (int zero = 0; zero < 8; ++zero) {
+      if (tiny == zero) continue;
+      WorkedSetting(TFormula::EPES, 5, 0);
+      *params[tiny] = 1e-4940L;
+      *params[zero] = 0;
+      const TFault expected = tiny < zero ? TFault::Overflow : TFault::ZeroDivide;
+      for (int axis = 0; axis < 3; ++axis)
+        EXPECT_EQ(FaultOf(axis, 1), expected) << "tiny " << tiny << ", zero " << zero << ", axis " << axis;
+    }
+}
+
 TEST(Forces, FaultsAndTheirOrder) {
   struct Row {
     const char* name;
