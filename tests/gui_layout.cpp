@@ -200,6 +200,43 @@ TEST_F(Layout, ArrowsOnACheckBoxMoveWithinItsContainerWrappingAround) {
   EXPECT_TRUE(Settings.Cool);
 }
 
+// The 21 states at one moment.
+std::vector<bool> SettingStates() {
+  std::vector<bool> states;
+  for (const TSetting& s : SettingsControls()) states.push_back(s.Control->isChecked());
+  return states;
+}
+
+TEST_F(Layout, ControlsThatKeepTheArrowsOrLeaveThemUnusedMoveNothing) {
+  // Settings away from the design states, where a stray move would check another member.
+  MainForm->Taoscope->click();
+  MainForm->Thermos20X20->click();
+  MainForm->PolyExpSum->click();
+  const std::vector<bool> states = SettingStates();
+  TMainForm* f = MainForm;
+  QTabBar* tabs = f->PageControl->findChild<QTabBar*>();
+  for (QWidget* control : std::initializer_list<QWidget*>{f->EditDT, f->EditF2, f->FName, f->Edit8, tabs,
+                                                          f->DaonsTable, f->Comment}) {
+    SCOPED_TRACE(control->metaObject()->className());
+    f->PageControl->setCurrentWidget(control == f->Comment ? f->TabSheet2 : f->TabSheet1);
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}) {
+      control->setFocus();
+      QTest::keyClick(control, key);
+      EXPECT_EQ(Focused(), control) << "key " << key;
+      EXPECT_EQ(SettingStates(), states) << "key " << key;
+    }
+  }
+  // The Go button does not use them: they move within its panel.
+  f->Go->setEnabled(true);
+  f->Go->setFocus();
+  QTest::keyClick(f->Go, Qt::Key_Down);
+  EXPECT_EQ(Focused(), f->ShowList);
+  f->Go->setFocus();
+  QTest::keyClick(f->Go, Qt::Key_Left);
+  EXPECT_EQ(Focused(), f->TrackBar);
+  EXPECT_EQ(SettingStates(), states);
+}
+
 TEST_F(Layout, WindowCaptionSizesAndPlaces) {
   EXPECT_EQ(MainForm->windowTitle(), "Tolvo");
   EXPECT_EQ(MainForm->Client->size(), QSize(596, 377));

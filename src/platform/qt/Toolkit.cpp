@@ -101,10 +101,12 @@ bool IsArrow(QKeyEvent* e, bool& forward) {
   }
 }
 
-// Arrow keys for the controls that do not use them; true when the key was used.
+// Arrow keys for the controls that do not use them; true when the key was used. An
+// arrow that reaches a container from a control inside it (an edit field's Up) is that
+// control's, which keeps it: no move.
 bool ArrowKey(QWidget* control, QKeyEvent* e) {
   bool forward;
-  if (!IsArrow(e, forward)) return false;
+  if (!control->hasFocus() || !IsArrow(e, forward)) return false;
   MoveFocusByArrow(control, forward);
   e->accept();
   return true;
@@ -237,6 +239,10 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
   kind_ = kind;
   setIcon(Glyph(kind));
   setText(kind == TBitBtnKind::OK ? "OK" : "Cancel");
+}
+
+void TBitBtn::keyPressEvent(QKeyEvent* e) {
+  if (!ArrowKey(this, e)) QPushButton::keyPressEvent(e);
 }
 
 void SetWantsDialogKeys(QWidget* control) { control->setProperty(WantsDialogKeysProperty, true); }

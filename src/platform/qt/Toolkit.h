@@ -118,6 +118,9 @@ class TBitBtn : public QPushButton {
   void SetKind(TBitBtnKind kind);
   TBitBtnKind Kind() const { return kind_; }
 
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;  // arrows move the focus
+
  private:
   TBitBtnKind kind_;
 };
