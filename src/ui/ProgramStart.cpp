@@ -5,6 +5,7 @@
 #include "edition/Edition.h"
 #include "editor/Edit.h"
 #include "platform/Conversions.h"
+#include "platform/qt/Dialogs.h"
 #include "ui/About.h"
 #include "ui/Main.h"
 
@@ -13,8 +14,7 @@ int ProgramStart(int argc, char** argv) {
   // from it once.
   QApplication app(argc, argv);
   InitDecimalSeparator();
-  QApplication::setApplicationName(Edition::ApplicationTitle);
-  QApplication::setApplicationDisplayName(Edition::ApplicationTitle);
+  SetApplicationTitle(Edition::ApplicationTitle);
   // The main window first: its creation handler runs while the other two do not exist.
   new TMainForm();
   EditDlg = new TEditDlg();

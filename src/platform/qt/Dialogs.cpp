@@ -47,15 +47,25 @@ class TQtDialogs : public TDialogHost {
     return box.clickedButton() == yes;
   }
   void Error(const std::string& text) override {
-    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
-                    FromLocal(text), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, FromLocal(ApplicationTitle()), FromLocal(text),
+                    QMessageBox::Ok);
     box.exec();
   }
 };
 
 TDialogHost* CurrentHost = nullptr;
+std::string Title;
 
 }  // namespace
+
+void SetApplicationTitle(const std::string& title) {
+  Title = title;
+  // Not Qt's display name: the window systems would add that to every other window's
+  // caption ("About — Tolvo").
+  QCoreApplication::setApplicationName(FromLocal(title));
+}
+
+const std::string& ApplicationTitle() { return Title; }
 
 TDialogHost& Dialogs() {
   static TQtDialogs qtDialogs;

@@ -23,6 +23,11 @@ class TDialogHost {
   virtual void Error(const std::string& text) = 0;
 };
 
+// The application title: the program's name, and the caption of the standard error
+// box.
+void SetApplicationTitle(const std::string& title);
+const std::string& ApplicationTitle();
+
 TDialogHost& Dialogs();
 void SetDialogs(TDialogHost* host);  // nullptr gives Qt's dialogs back
 

@@ -1,0 +1,173 @@
+// Qt's own dialogs behind the dialog interface: the message boxes' titles, buttons and
+// keys, the standard error box's caption, and the file dialogs' options.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+#include "platform/Errors.h"
+#include "platform/qt/Dialogs.h"
+#include "support/FileFixtures.h"
+
+namespace {
+
+// Runs action on the modal dialog once it shows, inside its own modal loop; a dialog
+// that never shows, or stays open, fails the test instead of hanging it.
+template <class Dialog>
+void WhenShown(std::function<void(Dialog*)> action, int tries = 500) {
+  QTimer::singleShot(10, [action, tries] {
+    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) {
+      if (tries > 0) WhenShown<Dialog>(action, tries - 1);
+      else ADD_FAILURE() << "no dialog showed";
+      return;
+    }
+    action(dialog);
+    if (dialog->isVisible()) {
+      ADD_FAILURE() << "the dialog stayed open";
+      static_cast<QDialog*>(dialog)->done(-1);
+    }
+  });
+}
+
+QStringList ButtonTexts(QMessageBox* box) {
+  QStringList texts;
+  for (QAbstractButton* b : box->buttons()) texts << b->text();
+  return texts;
+}
+
+TEST(QtDialogs, InformationBoxHasItsTitleAndOneOkButton) {
+  QString title, text;
+  QStringList buttons;
+  WhenShown<QMessageBox>([&](QMessageBox* box) {
+    title = box->windowTitle();
+    text = box->text();
+    buttons = ButtonTexts(box);
+    box->buttons().first()->click();
+  });
+  Dialogs().Information("The start File not found.");
+  EXPECT_EQ(title, "Information");
+  EXPECT_EQ(text, "The start File not found.");
+  EXPECT_EQ(buttons, QStringList{"OK"});
+}
+
+TEST(QtDialogs, ConfirmationBoxAnswersYesByDefaultAndNoByEscape) {
+  const struct {
+    const char* label;
+    std::function<void(QMessageBox*)> answer;
+    bool yes;
+  } cases[] = {
+      {"Enter", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, true},
+      {"Escape", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, false},
+      {"close box", [](QMessageBox* box) { box->close(); }, false},
+      {"No", [](QMessageBox* box) { box->buttons().at(1)->click(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    QString title;
+    QStringList buttons;
+    bool yesIsDefault = false;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      title = box->windowTitle();
+      buttons = ButtonTexts(box);
+      yesIsDefault = box->defaultButton() && box->defaultButton()->text() == "&Yes";
+      c.answer(box);
+    });
+    EXPECT_EQ(Dialogs().Confirm("The text was changed. Save now?"), c.yes);
+    EXPECT_EQ(title, "Confirm");
+    EXPECT_EQ(buttons, (QStringList{"&Yes", "&No"}));
+    EXPECT_TRUE(yesIsDefault);
+  }
+}
+
+TEST(QtDialogs, ErrorBoxIsCaptionedWithTheApplicationTitle) {
+  SetApplicationTitle("Tolvo - Korvane");
+  QString title, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+  WhenShown<QMessageBox>([&](QMessageBox* box) {
+    title = box->windowTitle();
+    text = box->text();
+    icon = box->icon();
+    buttons = ButtonTexts(box);
+    box->buttons().first()->click();
+  });
+  ShowException(EInOutError(2));
+  EXPECT_EQ(title, "Tolvo - Korvane");
+  EXPECT_EQ(text, "File not found.");
+  EXPECT_EQ(icon, QMessageBox::Critical);
+  EXPECT_EQ(buttons, QStringList{"OK"});
+  EXPECT_EQ(ApplicationTitle(), "Tolvo - Korvane");
+}
+
+// Answers a file dialog by typing a name into its name field.
+struct TDialogSeen {
+  QStringList Filters;
+  QString Suffix;
+  bool Overwrites = false, AnyFile = false;
+  QString StartName, StartFolder;
+};
+
+std::function<void(QFileDialog*)> TypeName(TDialogSeen& seen, const QString& typed) {
+  return [&seen, typed](QFileDialog* dialog) {
+    seen.Filters = dialog->nameFilters();
+    seen.Suffix = dialog->defaultSuffix();
+    seen.Overwrites = dialog->testOption(QFileDialog::DontConfirmOverwrite);
+    seen.AnyFile = dialog->fileMode() == QFileDialog::AnyFile;
+    seen.StartFolder = dialog->directory().absolutePath();
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    seen.StartName = name->text();
+    name->setText(typed);
+    static_cast<QDialog*>(dialog)->accept();
+  };
+}
+
+TEST(QtDialogs, FileDialogsTakeAnyNameAddTheSuffixAndAskNothing) {
+  const std::string folder = FreshFolder();
+  WriteBytes(folder + "/kept.tvx", "there");
+  const struct {
+    bool save;
+    const char* typed;
+    const char* chosen;
+  } cases[] = {
+      {false, "absent", "absent.tvx"},  // an open that need not exist
+      {true, "kept", "kept.tvx"},       // a save over a file, without a question
+      {true, "notes.dat", "notes.dat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TFileDialog dialog(c.save);
+    dialog.FileName = folder + "/start.tvx";
+    TDialogSeen seen;
+    WhenShown<QFileDialog>(TypeName(seen, c.typed));
+    ASSERT_TRUE(dialog.Execute(nullptr));
+    EXPECT_EQ(dialog.FileName, folder + "/" + c.chosen);
+    EXPECT_EQ(seen.Filters, QStringList{"Taons files (*.tvx)"});
+    EXPECT_EQ(seen.Suffix, "tvx");
+    EXPECT_TRUE(seen.Overwrites);
+    EXPECT_TRUE(seen.AnyFile);
+    // Each dialog starts from the name last chosen in it.
+    EXPECT_EQ(seen.StartName, "start.tvx");
+    EXPECT_EQ(seen.StartFolder.toStdString(), folder);
+  }
+  EXPECT_EQ(ReadBytes(folder + "/kept.tvx"), "there");
+}
+
+TEST(QtDialogs, ACancelledFileDialogKeepsTheNameItStartedFrom) {
+  TFileDialog dialog(false);
+  dialog.FileName = FreshFolder() + "/earlier.tvx";
+  const std::string before = dialog.FileName;
+  WhenShown<QFileDialog>([](QFileDialog* d) { static_cast<QDialog*>(d)->reject(); });
+  EXPECT_FALSE(dialog.Execute(nullptr));
+  EXPECT_EQ(dialog.FileName, before);
+}
+
+}  // namespace
