@@ -526,6 +526,22 @@ TEST_F(CommentQuestion, ALabelNamesTheCommentFileInTheWorkingDirectory) {
   std::filesystem::remove("ThetraSp.txt");
 }
 
+TEST_F(CommentQuestion, AltToTheMenuBarDoesNotLeaveTheMemo) {
+  MainForm->Comment->setFocus();
+  QApplication::processEvents();
+  QTest::keyClicks(MainForm->Comment, "typed");
+  QTest::keyClick(MainForm->Comment, Qt::Key_Alt, Qt::AltModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(dialogs.Confirms.empty());
+  EXPECT_TRUE(CommentChanged);
+
+  // Back from the menu bar, the next control asks as usual.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  MainForm->FName->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(dialogs.Confirms, std::vector<std::string>{"The text was changed. Save now?"});
+}
+
 TEST_F(CommentQuestion, ExitWithAChangedCommentAsksNothing) {
   MainForm->Comment->setFocus();
   QApplication::processEvents();

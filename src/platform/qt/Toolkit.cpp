@@ -316,9 +316,11 @@ bool YieldToWindowShortcut(QWidget* control, QEvent* e) {
   return true;
 }
 
-// Leaving a control for another control of the same window, not for another window.
+// Leaving a control for another control of the same window, not for another window
+// nor for the menu bar, which takes the focus while Alt is pressed alone.
 bool LeavesForControl(QFocusEvent* e) {
-  return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+  return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason &&
+         e->reason() != Qt::MenuBarFocusReason;
 }
 
 bool ProducesCharacter(QKeyEvent* e) {
