@@ -150,6 +150,8 @@ class TMainForm : public QMainWindow {
   // The save dialog, then the set written under the chosen name, which becomes the
   // current file and the start file's name; nothing when the dialog is cancelled.
   void SaveUnderChosenName();
+  // The memo from the current file's comment file; without one the memo keeps its text.
+  void LoadComment();
   int runDepth_ = 0;          // nested GoClick runs in progress
   bool closeRequested_ = false;  // a close arrived during a run
   bool exposeWatched_ = false;

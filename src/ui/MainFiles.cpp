@@ -53,7 +53,10 @@ void TMainForm::Open1Click() {
   FillListing();
   FillParameterFields();
 
-  // A set without a comment file keeps the memo's text.
+  LoadComment();
+}
+
+void TMainForm::LoadComment() {
   std::string text;
   if (LoadCommentText(CommentFileName(CurrentFileName), text)) Comment->SetText(text);
 }

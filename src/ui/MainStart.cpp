@@ -9,16 +9,6 @@
 
 namespace {
 
-// Comment files are optional: one that cannot be opened leaves the memo as it is.
-void LoadComment() {
-  std::string name = CommentFileName(CurrentFileName);
-  CommentFile.Assign(name);
-  if (CommentFile.Reset() != 0) return;
-  CheckIO(CommentFile.Close());
-  std::string text;
-  if (LoadCommentText(name, text)) MainForm->Comment->SetText(text);
-}
-
 void ShowSpiral() {
   BuildFigure();
   CurrentFileName = "ThetraSpiral";
