@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "model/Global.h"
 #include "support/FakeDialogs.h"
@@ -85,19 +87,33 @@ TEST_F(StartUp, EmptyStartFileShowsTheSpiralAndWritesNothing) {
   ExpectCompletedStart();
 }
 
-TEST_F(StartUp, StartFileNamingAMissingFileShowsTheEasySquare) {
-  const std::string name = FreshFolder() + "/gone.tvx";
-  WriteStartFileContent(name);
-  CreateMainWindow();
-  EXPECT_TRUE(dialogs.Errors.empty());
-  EXPECT_EQ(ImageMode, 0);
-  EXPECT_TRUE(MainForm->Go->isEnabled());
-  EXPECT_EQ(MainForm->FName->Text(), "The easy square");
-  EXPECT_EQ(CurrentFileName, name);
-  EXPECT_EQ(LastFileName, name);
-  EXPECT_GT(PresentCount(), 0);
-  EXPECT_FALSE(PathExists(name));
-  ExpectCompletedStart();
+TEST_F(StartUp, StartFileNamingAFileThatCannotBeOpenedShowsTheEasySquare) {
+  const std::string folder = FreshFolder();
+  const std::string readOnly = folder + "/read-only.tvx";
+  WriteBytes(readOnly, TRecordBytes().Particle(9, 1, 1, 1).Bytes);
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
+  std::filesystem::create_directory(folder + "/folder.tvx");
+  const struct {
+    std::string name;
+    bool exists;
+  } cases[] = {{folder + "/gone.tvx", false}, {readOnly, true}, {folder + "/folder.tvx", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.name == readOnly && geteuid() == 0) continue;  // the superuser may write any file
+    WriteStartFileContent(c.name);
+    dialogs.Errors.clear();
+    CreateMainWindow();
+    EXPECT_TRUE(dialogs.Errors.empty());
+    EXPECT_EQ(ImageMode, 0);
+    EXPECT_TRUE(MainForm->Go->isEnabled());
+    EXPECT_EQ(MainForm->FName->Text(), "The easy square");
+    EXPECT_EQ(CurrentFileName, c.name);
+    EXPECT_EQ(LastFileName, c.name);
+    EXPECT_EQ(PresentCount(), 4);  // the square set, nothing of the file
+    EXPECT_EQ(Present[9], 0);
+    EXPECT_EQ(PathExists(c.name), c.exists);
+    ExpectCompletedStart();
+  }
 }
 
 TEST_F(StartUp, StartFileNamingAGoodFileLoadsItsFirstRecordAndComment) {
