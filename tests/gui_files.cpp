@@ -200,6 +200,7 @@ TEST_F(FileCommands, OpenLoadsTheCommentOnlyWhereThereIsOne) {
       {"the memo's own text", std::string("No Comment"), "No Comment", false},
       {"LF line ends", std::string("a\nb\n"), "a\r\nb\r\n", true},
       {"a lone CR and a byte 0", std::string("a\rb\0c", 5), "a\r\nb", true},
+      {"a non-breaking space", std::string("a\xC2\xA0" "b"), "a\xC2\xA0" "b", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <map>
 
 #include "platform/Errors.h"
@@ -389,8 +390,22 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
   });
 }
 
+namespace {
+
+// The memo's lines with a line break between them (also where Shift+Enter broke a
+// line) and every other character as it stands: toPlainText would also turn
+// non-breaking spaces into spaces, and a saved comment would lose them.
+QString LinesOf(const QPlainTextEdit* memo) {
+  QString t = memo->document()->toRawText();
+  t.replace(QChar(QChar::ParagraphSeparator), QChar('\n'));
+  t.replace(QChar(QChar::LineSeparator), QChar('\n'));
+  return t;
+}
+
+}  // namespace
+
 std::string TMemo::Text() const {
-  QString t = toPlainText();
+  QString t = LinesOf(this);
   t.replace(QChar('\n'), QStringLiteral("\r\n"));
   return ToLocal(t);
 }
@@ -399,7 +414,7 @@ void TMemo::SetText(const std::string& text) {
   QString t = FromLocal(text);
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   t.replace(QChar('\r'), QChar('\n'));
-  if (t == toPlainText()) return;
+  if (t == LinesOf(this)) return;
   setPlainText(t);
 }
 
