@@ -141,11 +141,14 @@ bool MoveFocusByArrow(QWidget* from, bool forward) {
 
 bool IsWindowShortcut(QWidget* control, QKeyEvent* e) {
   if (e->key() == Qt::Key_unknown || e->key() == 0) return false;
-  QKeySequence pressed(e->keyCombination());
+  // The keypad's keys are the same keys, as the shortcuts themselves take them.
+  const QKeySequence pressed(e->keyCombination());
+  const QKeySequence plain(QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())));
   const QList<QAction*> actions = control->window()->findChildren<QAction*>();
   for (QAction* action : actions)
     for (const QKeySequence& s : action->shortcuts())
-      if (s.matches(pressed) == QKeySequence::ExactMatch) return true;
+      if (s.matches(pressed) == QKeySequence::ExactMatch || s.matches(plain) == QKeySequence::ExactMatch)
+        return true;
   return false;
 }
 
