@@ -2,6 +2,8 @@
 // listing grid.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QHeaderView>
 #include <QTabWidget>
 #include <QTest>
 #include <string>
@@ -166,6 +168,30 @@ TEST_F(Fields, ListingShowsPositionsOrVelocitiesByDoubleClick) {
   EXPECT_EQ(ListVelocities, 0);
   EXPECT_EQ(grid->Cell(1, 0), "X");
   EXPECT_EQ(grid->Cell(1, 2), "0.212");
+}
+
+TEST_F(Fields, EveryPartOfTheGridTakesTheDoubleClickOnceAndTheCornerSelectsNothing) {
+  TStringGrid* grid = MainForm->DaonsTable;
+  QWidget* corner = grid->findChild<QAbstractButton*>();
+  ASSERT_NE(corner, nullptr);
+  const struct {
+    const char* Part;
+    QWidget* Widget;
+    QPoint At;
+  } parts[] = {{"cell", grid->viewport(), {40, 30}},
+               {"right of the last column", grid->viewport(), {250, 30}},
+               {"fixed row", grid->horizontalHeader()->viewport(), {30, 8}},
+               {"fixed column", grid->verticalHeader()->viewport(), {20, 30}},
+               {"corner", corner, {5, 5}}};
+  for (const auto& p : parts) {
+    const uint8_t before = ListVelocities;
+    QTest::mouseDClick(p.Widget, Qt::LeftButton, {}, p.At);
+    EXPECT_NE(ListVelocities, before) << p.Part;
+    EXPECT_EQ(grid->Cell(1, 0), ListVelocities ? "u(x)" : "X") << p.Part;
+  }
+  grid->clearSelection();
+  QTest::mouseClick(corner, Qt::LeftButton);
+  EXPECT_TRUE(grid->selectedItems().isEmpty());
 }
 
 TEST_F(Fields, ListingUsesTheLocalesSeparator) {

@@ -135,6 +135,11 @@ TEST_F(Navigation, CtrlArrowsPanByFivePixelsAlsoFromAnEditFieldAndMoveToCenterRe
   EXPECT_EQ(PanX, 15);
   QTest::keyClick(MainForm->Comment, Qt::Key_Down, Qt::ControlModifier);
   EXPECT_EQ(PanY, 0);
+  // The keypad's arrows are the same keys, also for the edit controls.
+  QTest::keyClick(MainForm->EditDT, Qt::Key_Right, Qt::ControlModifier | Qt::KeypadModifier);
+  EXPECT_EQ(PanX, 20);
+  QTest::keyClick(MainForm->Comment, Qt::Key_Left, Qt::ControlModifier | Qt::KeypadModifier);
+  EXPECT_EQ(PanX, 15);
   // The field kept its caret movement to itself: the text is unchanged.
   EXPECT_EQ(MainForm->EditDT->Text(), "0");
 

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "model/Figures.h"
@@ -256,6 +258,48 @@ TEST_F(View, OwnDrawingNeverReachesTheRepaintHandlerButAnExposureDoes) {
   QApplication::processEvents();
   EXPECT_EQ(CurrentFileName, "from the start file");
   EXPECT_EQ(MainForm->DaonsTable->Cell(1, 1), FloatToStr(X[1]));
+}
+
+TEST_F(View, ADrawingFaultEndsEachHandlerInTheErrorBox) {
+  MainForm->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+  QApplication::processEvents();
+  // Particle 1 projects; particle 2 lies beyond any 64-bit pixel.
+  Put(1, 0.5L, 0, 0);
+  Put(2, 1e30L, 0, 0);
+  const struct {
+    const char* Handler;
+    std::function<void()> Act;
+  } cases[] = {
+      {"mouse release", [] { QTest::mouseClick(MainForm->Canvas, Qt::LeftButton, {}, {50, 50}); }},
+      {"speed button", [] { MainForm->DaoForvard->click(); }},
+      {"pan shortcut", [] { QTest::keyClick(MainForm, Qt::Key_Right, Qt::ControlModifier); }},
+      {"menu shortcut", [] { QTest::keyClick(MainForm, Qt::Key_F7); }},
+      {"timer tick", [] {
+         Spin = true;
+         QTest::qWait(450);
+         Spin = false;
+       }},
+      {"resize", [] { MainForm->resize(MainForm->width() + 10, MainForm->height()); }},
+      {"repaint", [] {
+         MainForm->hide();
+         MainForm->show();
+         ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+         QApplication::processEvents();
+       }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Handler);
+    dialogs.Errors.clear();
+    ScreenX[1] = -1;
+    MainForm->Canvas->Picture.setPixel(5, 40, clr::Blue);
+    c.Act();
+    ASSERT_FALSE(dialogs.Errors.empty());
+    for (const std::string& e : dialogs.Errors) EXPECT_EQ(e, "Invalid floating point operation.");
+    // What was stored before the fault stays; the area was not cleared yet.
+    EXPECT_NE(ScreenX[1], -1);
+    EXPECT_EQ(PixelAt(5, 40), clr::Blue);
+  }
+  EXPECT_EQ(PanX, 5);
 }
 
 TEST_F(View, EachStepOfARunDrawsAtOnce) {

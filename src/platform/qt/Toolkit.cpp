@@ -142,11 +142,14 @@ bool MoveFocusByArrow(QWidget* from, bool forward) {
 
 bool IsWindowShortcut(QWidget* control, QKeyEvent* e) {
   if (e->key() == Qt::Key_unknown || e->key() == 0) return false;
-  QKeySequence pressed(e->keyCombination());
+  // The keypad's keys are the same keys, as the shortcuts themselves take them.
+  const QKeySequence pressed(e->keyCombination());
+  const QKeySequence plain(QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())));
   const QList<QAction*> actions = control->window()->findChildren<QAction*>();
   for (QAction* action : actions)
     for (const QKeySequence& s : action->shortcuts())
-      if (s.matches(pressed) == QKeySequence::ExactMatch) return true;
+      if (s.matches(pressed) == QKeySequence::ExactMatch || s.matches(plain) == QKeySequence::ExactMatch)
+        return true;
   return false;
 }
 
@@ -456,6 +459,11 @@ TStringGrid::TStringGrid(int colCount, int rowCount, QWidget* parent)
     setVerticalHeaderItem(r, fixedItem());
     for (int c = 0; c < columnCount(); ++c) setItem(r, c, new QTableWidgetItem(QString()));
   }
+  // Qt's select-all button stands on the corner cell (0, 0), a fixed cell like the others.
+  for (QAbstractButton* b : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+    cornerCell_ = b;
+    b->installEventFilter(this);
+  }
   connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this] {
     if (OnDblClick) OnDblClick();
   });
@@ -501,6 +509,20 @@ void TStringGrid::SetRowHeight(int row, int height) {
     horizontalHeader()->setFixedHeight(height);
   else if (row <= rowCount())
     setRowHeight(row - 1, height);
+}
+
+bool TStringGrid::eventFilter(QObject* watched, QEvent* e) {
+  if (watched != cornerCell_) return QTableWidget::eventFilter(watched, e);
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+      return true;  // a click on a fixed cell selects nothing
+    case QEvent::MouseButtonDblClick:
+      if (OnDblClick) OnDblClick();
+      return true;
+    default:
+      return QTableWidget::eventFilter(watched, e);
+  }
 }
 
 void TStringGrid::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -200,10 +200,12 @@ class TStringGrid : public QTableWidget {
   std::function<void()> OnDblClick;
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
 
  private:
   QTableWidgetItem* CellItem(int col, int row) const;  // not the corner
+  QWidget* cornerCell_ = nullptr;
   int defaultColWidth_ = 64;
   std::string corner_;
 };
