@@ -125,7 +125,34 @@ TEST_F(View, ANumbersBlackBoxHidesThePointsUnderIt) {
   for (int px = x + 2; px < x + 12; ++px)
     for (int py = y + 2; py < y + 16; ++py) digitPixels += PixelAt(px, py) == clr::Lime;
   EXPECT_GT(digitPixels, 3);
-  (void)lime;
+  EXPECT_GT(lime, 0);  // the digit's strokes inside the covered square
+}
+
+TEST_F(View, PointsAtTheEdgeOfThePixelRangeDrawNothingAndTheRestDraws) {
+  // Zoom 2 maps x and z one to one onto pixels.
+  Zoom = 2;
+  ShowNumbers = true;
+  const Extended edgeX = 2147483647.0L - CenterX, edgeZ = 2147483647.0L - CenterY;
+  Put(1, edgeX, 0, edgeZ);
+  Put(2, 0, 0, 0);
+  Put(3, edgeX, 0, 0);
+  Put(4, 0, 0, edgeZ);
+  DrawParticles();
+  EXPECT_EQ(ScreenX[1], 2147483647);
+  EXPECT_EQ(ScreenY[1], 2147483647);
+  EXPECT_EQ(ScreenX[3], 2147483647);
+  EXPECT_EQ(ScreenY[4], 2147483647);
+  // Only particle 2's block and number show.
+  const QImage& picture = MainForm->Canvas->Picture;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (PixelAt(x, y) != clr::Black) {
+        ASSERT_GE(x, CenterX);
+        ASSERT_LT(x, CenterX + 16);
+        ASSERT_GE(y, CenterY);
+        ASSERT_LT(y, CenterY + 20);
+      }
+  EXPECT_EQ(PixelAt(CenterX + 1, CenterY + 1), clr::Lime);
 }
 
 // Distance of a pixel from the segment between two points.

@@ -49,6 +49,12 @@ TProjection Project(Extended x, Extended y, Extended z) {
   return p;
 }
 
+// The pixels beside a point: the sum wraps as a 32-bit register does, and a point
+// at the very edge of the range is clipped by the drawing area anyway.
+int32_t Beside(int32_t v, int32_t d) {
+  return static_cast<int32_t>(static_cast<uint32_t>(v) + static_cast<uint32_t>(d));
+}
+
 QRgb ParticleColour(int i) {
   if (MainForm->Taoscope->isChecked()) return i % 2 ? clr::Red : clr::Lime;
   int groupSize = MainForm->Ak->isChecked() ? 30 : MainForm->Bk->isChecked() ? 15 : 10;
@@ -99,16 +105,17 @@ void DrawParticles() {
   for (int i = 1; i <= ParticleCount; ++i) {
     if (!Present[i]) continue;
     QRgb colour = ParticleColour(i);
-    canvas->SetPixel(ScreenX[i], ScreenY[i], colour);
-    canvas->SetPixel(ScreenX[i] + 1, ScreenY[i], colour);
-    canvas->SetPixel(ScreenX[i], ScreenY[i] + 1, colour);
-    canvas->SetPixel(ScreenX[i] + 1, ScreenY[i] + 1, colour);
+    const int32_t x = ScreenX[i], y = ScreenY[i];
+    canvas->SetPixel(x, y, colour);
+    canvas->SetPixel(Beside(x, 1), y, colour);
+    canvas->SetPixel(x, Beside(y, 1), colour);
+    canvas->SetPixel(Beside(x, 1), Beside(y, 1), colour);
   }
   if (!ShowNumbers) return;
   for (int i = 1; i <= ParticleCount; ++i)
     if (Present[i])
-      canvas->TextOut(ScreenX[i] + 2, ScreenY[i] + 2, QString::number(i), ParticleColour(i),
-                      clr::Black);
+      canvas->TextOut(Beside(ScreenX[i], 2), Beside(ScreenY[i], 2), QString::number(i),
+                      ParticleColour(i), clr::Black);
 }
 
 void RotateImage(int32_t Count) {

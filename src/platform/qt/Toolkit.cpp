@@ -575,7 +575,12 @@ void TCanvasArea::TextOut(int x, int y, const QString& text, QRgb colour, QRgb b
   font.setStyleStrategy(QFont::NoAntialias);  // pure colours on the black box
   p.setFont(font);
   QFontMetrics fm(p.font());
-  p.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), QColor::fromRgb(background));
+  const int w = fm.horizontalAdvance(text), h = fm.height();
+  // A box wholly outside the area shows nothing; skipping it also keeps the box's
+  // corners inside the integer range for a point far out of the view.
+  if (x >= Picture.width() || y >= Picture.height() || int64_t{x} + w <= 0 || int64_t{y} + h <= 0)
+    return;
+  p.fillRect(QRect(x, y, w, h), QColor::fromRgb(background));
   p.setPen(QColor::fromRgb(colour));
   p.drawText(x, y + fm.ascent(), text);
   p.end();
