@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/Forces.h"
 #include "model/Global.h"
 #include "platform/Errors.h"
 #include "support/EngineState.h"
+#include "support/PairTerms.h"
 
 namespace {
 
@@ -361,6 +363,48 @@ TEST(Forces, FaultsAndTheirOrder) {
       EXPECT_EQ(FaultOf(axis, 1), TFault::None) << row.name << ", axis " << axis;
     }
   }
+}
+
+// The uneven set: every sum agrees to the last bit with the terms written out in the
+// order of their parentheses (distance, shells, constants and products alike), since
+// the loop carries those bits from step to step.
+TEST(Forces, EveryTermKeepsItsOrderOfOperationsToTheLastBit) {
+  struct Row {
+    TFormula formula;
+    TColour colour;
+    bool checkBox2, checkBox3;
+  };
+  const Row rows[] = {
+      {TFormula::E, TColour::Ak, false, false},         {TFormula::E, TColour::Bk, false, false},
+      {TFormula::E, TColour::Ck, false, false},         {TFormula::PE, TColour::Ak, false, false},
+      {TFormula::PES, TColour::Ak, false, false},       {TFormula::PES, TColour::Ak, true, false},
+      {TFormula::PES, TColour::Ak, false, true},        {TFormula::EPES, TColour::Ak, false, false},
+      {TFormula::EPES, TColour::Ck, false, false},      {TFormula::EPESminus, TColour::Ak, false, false},
+      {TFormula::EPESminus, TColour::Bk, false, false},
+  };
+  for (const Row& row : rows)
+    for (bool taoscope : {true, false}) {
+      SCOPED_TRACE(std::string(FormulaName(row.formula)) + " colour " +
+                   std::to_string(static_cast<int>(row.colour)) + (row.checkBox2 ? " (2)'" : "") +
+                   (row.checkBox3 ? " (3-:-5)'" : "") + (taoscope ? " Taoscope" : " Gravoscope"));
+      ResetEngineState();
+      PlaceUnevenSet();
+      SelectFormula(row.formula);
+      SelectColour(row.colour);
+      SelectScope(taoscope);
+      Settings.CheckBox2 = row.checkBox2;
+      Settings.CheckBox3 = row.checkBox3;
+      int nonzero = 0;
+      for (int32_t k : UnevenSlots)
+        for (int axis = 0; axis < 3; ++axis) {
+          const Extended got = ForceOn(axis, k);
+          const Extended expected = PairTermSum(axis, k, StandardWeights);
+          nonzero += expected != 0;
+          EXPECT_EQ(0, std::memcmp(&got, &expected, 10))
+              << "slot " << k << " axis " << axis << ": " << TenDigits(got) << " vs " << TenDigits(expected);
+        }
+      EXPECT_GE(nonzero, 12) << "the set must exercise the terms";
+    }
 }
 
 // A flag left set by an earlier unchecked computation does not count against a call.

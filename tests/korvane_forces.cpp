@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "edition/Edition.h"
 #include "engine/Forces.h"
 #include "model/Global.h"
 #include "support/EngineState.h"
+#include "support/PairTerms.h"
 
 namespace {
 
@@ -49,6 +51,25 @@ TEST(KorvaneForces, WorkedValues) {
         EXPECT_EQ(TenDigits(ForceOn(axis, 1)), row.expected)
             << "r " << TenDigits(row.r) << " axis " << axis << " source " << source;
       }
+}
+
+// The edition's weights scale each shell slope before its function multiplies it: to
+// the last bit, in both formulas and from sources of either group.
+TEST(KorvaneForces, WeightedShellsKeepTheirOrderToTheLastBit) {
+  for (TFormula formula : {TFormula::EPES, TFormula::EPESminus}) {
+    ResetEngineState();
+    PlaceUnevenSet();
+    SelectFormula(formula);
+    SelectScope(true);
+    for (int32_t k : UnevenSlots)
+      for (int axis = 0; axis < 3; ++axis) {
+        const Extended got = ForceOn(axis, k);
+        const Extended expected = PairTermSum(axis, k, EditionWeights);
+        EXPECT_EQ(0, std::memcmp(&got, &expected, 10))
+            << (formula == TFormula::EPES ? "EPES" : "EPES-") << " slot " << k << " axis " << axis
+            << ": " << TenDigits(got) << " vs " << TenDigits(expected);
+      }
+  }
 }
 
 }  // namespace
