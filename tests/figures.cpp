@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -167,6 +168,34 @@ TEST(Spiral, CentroidRatioIsExactlyOneHalf) {
   EXPECT_EQ(ViewZ[6], (((heightOfCentroid * 0.5L) / oneAndHalf) * 2) - h);
   EXPECT_EQ(ViewX[7], 0.5L);
   EXPECT_EQ(ViewX[8], (1 / oneAndHalf) * 2);
+}
+
+// Every point to the last bit, worked through the construction with plain extended
+// operators: the figure is turned in place step after step, so its last bits carry.
+// The centroid ratio goes through a double, where it is one half exactly.
+TEST(Spiral, EveryPointToTheLastBit) {
+  BuildSpiral();
+  const Extended half = 0.5f, one = 1.0f, two = 2.0f;
+  const Extended t = half / fpu::Sin(1.0471975511965977461L);
+  const Extended h = std::sqrt(one - (half * half));
+  const Extended s = std::sqrt((h * h) - (half * half));
+  Extended p[20][3] = {{}, {0, 0, 0}, {1, 0, 0}, {0.5L, 0, h}, {0.5L, s, h - t}, {0.5L, -s, h - t}};
+  const int steps[14][5] = {{6, 1, 2, 5, 3},     {7, 1, 2, 6, 5},     {8, 2, 6, 7, 1},
+                            {9, 2, 6, 8, 7},     {10, 2, 8, 9, 6},    {11, 2, 8, 10, 9},
+                            {12, 2, 10, 11, 8},  {13, 2, 10, 12, 11}, {14, 10, 12, 13, 2},
+                            {15, 10, 12, 14, 13}, {16, 10, 14, 15, 12}, {17, 10, 14, 16, 15},
+                            {18, 10, 16, 17, 14}, {19, 10, 16, 18, 17}};
+  const Extended K = static_cast<double>((h - t) / t);
+  for (const auto& st : steps)
+    for (int c = 0; c < 3; ++c) {
+      const Extended M = ((p[st[2]][c] * 1.0L) + p[st[1]][c]) / (one + 1.0L);
+      const Extended Q = ((p[st[3]][c] * K) + M) / (one + K);
+      p[st[0]][c] = (Q * two) - p[st[4]][c];
+    }
+  const TParticleArray* const view[3] = {&ViewX, &ViewY, &ViewZ};
+  for (int n = 1; n <= 19; ++n)
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(0, std::memcmp(&(*view[c])[n], &p[n][c], 10)) << "point " << n << " coordinate " << c;
 }
 
 TEST(Spiral, IsNotQuiteRegular) {
