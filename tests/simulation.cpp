@@ -350,6 +350,28 @@ TEST(Simulation, BlockadeHoldsTheFirstFourSlotsAsSources) {
   }
 }
 
+// A held slot whose buffers differ from its current values (as after the editor's
+// "&Yes") keeps its current values and display: nothing is copied back into it.
+TEST(Simulation, BlockadeCopiesNothingBackIntoHeldSlots) {
+  ResetEngineState();
+  SetWorkedParameters();
+  dt = 0.01L;
+  Settings.Blockade = true;
+  PlaceParticle(3, 1, 0.5L, -1);
+  NewX[3] = 2;
+  NewUy[3] = 0.75L;
+  PlaceParticle(6, -1, 0, 0);
+  InstallRecordingHost(StopInRound(2));
+  Go();
+  EXPECT_EQ(X[3], 1.0L);
+  EXPECT_EQ(ViewX[3], 1.0L);
+  EXPECT_EQ(Uy[3], 0.0L);
+  EXPECT_EQ(NewX[3], 2.0L);
+  EXPECT_EQ(NewUy[3], 0.75L);
+  EXPECT_NE(X[6], -1.0L);
+  EXPECT_EQ(X[6], NewX[6]);
+}
+
 TEST(Simulation, BlockadeWithFewerThanFiveSlotsStepsNothing) {
   ResetEngineState();
   SetWorkedParameters();
