@@ -371,17 +371,29 @@ TEST_F(StartFileTest, AFailedWriteRaisesAndKeepsTheOldName) {
   EXPECT_EQ("/old/set.tvx", ReadBytes(StartFilePath()));
 }
 
-TEST_F(StartFileTest, AFailedCreationRaisesItsCode) {
-  std::string plain = FreshFolder() + "/plain";
-  WriteBytes(plain, "x");
-  StartFile.Assign(plain + "/tolvo/Start.tvx2");
-  try {
-    WriteStartFile();
-    ADD_FAILURE() << "no error";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(3, e.ErrorCode);
+// A creation that is tested raises its own code; one that is not shows only at the
+// write of the name, as a file that is not open. Either way the file is left alone.
+TEST_F(StartFileTest, AFailedCreationRaisesItsCodeOrTheWrites) {
+  const struct {
+    TStartFileCreation creation;
+    int code;
+    const char* text;
+  } cases[] = {{TStartFileCreation::Raising, 3, "Invalid filename"},
+               {TStartFileCreation::Untested, 103, "I/O error 103"}};
+  for (const auto& c : cases) {
+    std::string plain = FreshFolder() + "/plain";
+    WriteBytes(plain, "x");
+    StartFile.Assign(plain + "/tolvo/Start.tvx2");
+    LastFileName = "/home/ann/ring.tvx";
+    try {
+      WriteStartFile(c.creation);
+      ADD_FAILURE() << "no error for " << c.text;
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(c.code, e.ErrorCode);
+      EXPECT_EQ(c.text, e.Message());
+    }
+    EXPECT_EQ("x", ReadBytes(plain));
   }
-  EXPECT_EQ("x", ReadBytes(plain));
 }
 
 // ---- the comment file
