@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,6 +100,48 @@ TEST(TypedFile, RewriteFailsAtOnceWithThePlainCreationCode) {
   }
   EXPECT_EQ(before, FolderEntries(folder)) << "nothing is left behind";
   EXPECT_EQ("x", ReadBytes(folder + "/plain"));
+}
+
+// A device that is always full stands for a full disk: every kind of write says so.
+TEST(TypedFile, AFullDiskGives101) {
+  if (!PathExists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  std::string record = Pattern(Record, 2);
+  TTypedFile typed;
+  typed.Assign("/dev/full");
+  ASSERT_EQ(0, typed.Rewrite(Record));
+  EXPECT_EQ(101, typed.Write(record.data()));
+  typed.Close();
+  TTextFile text;
+  text.Assign("/dev/full");
+  ASSERT_EQ(0, text.Rewrite());
+  EXPECT_EQ(101, text.Write("/home/ann/ring.tvx"));
+  text.Close();
+  EXPECT_EQ(101, WriteWholeFile("/dev/full", "comment"));
+  EXPECT_EQ("Disk full", IOErrorText(101));
+}
+
+// With every descriptor of the process in use, an open says so rather than "not found".
+TEST(TypedFile, NoDescriptorLeftGives4) {
+  std::string name = FreshFolder() + "/set.tvx";
+  WriteBytes(name, Pattern(Record, 3));
+  rlimit saved;
+  ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &saved));
+  const int lowest = open("/dev/null", O_RDONLY);
+  ASSERT_GE(lowest, 0);
+  close(lowest);
+  rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(lowest);
+  ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &tight));
+  TTypedFile typed;
+  typed.Assign(name);
+  const int typedCode = typed.Reset(Record);
+  TTextFile text;
+  text.Assign(name);
+  const int textCode = text.Reset();
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(4, typedCode);
+  EXPECT_EQ(4, textCode);
+  EXPECT_EQ("Too many open files", IOErrorText(4));
 }
 
 TEST(TypedFile, RewriteInAFolderWithoutWriteAccessFailsAtRewrite) {
