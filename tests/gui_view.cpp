@@ -264,6 +264,15 @@ TEST_F(View, ResizeSetsTheLowerPanelsSizesAndWideningGrowsOnlyTheDrawingArea) {
   EXPECT_GE(MainForm->Canvas->width(), 800);
   EXPECT_EQ(MainForm->Canvas->height(), 276);
   EXPECT_EQ(PixelAt(799, 275), clr::Black);
+
+  // A resize redraws the view but leaves the listing as it was.
+  Put(1, 0, 0, 0);
+  MainForm->DaonsTable->SetCell(1, 1, "kept");
+  MainForm->Canvas->Picture.setPixel(5, 40, clr::Blue);
+  MainForm->FormResize();
+  EXPECT_EQ(PixelAt(5, 40), clr::Black);
+  EXPECT_EQ(PixelAt(CenterX, CenterY), clr::Lime);
+  EXPECT_EQ(MainForm->DaonsTable->Cell(1, 1), "kept");
 }
 
 TEST_F(View, OwnDrawingNeverReachesTheRepaintHandlerButAnExposureDoes) {
