@@ -126,6 +126,11 @@ TEST_F(View, ANumbersBlackBoxHidesThePointsUnderIt) {
     for (int py = y + 2; py < y + 16; ++py) digitPixels += PixelAt(px, py) == clr::Lime;
   EXPECT_GT(digitPixels, 3);
   EXPECT_GT(lime, 0);  // the digit's strokes inside the covered square
+  // Each number takes its particle's colour: particle 31's is yellow.
+  int yellow = 0;
+  for (int px = x + 5; px < x + 25; ++px)
+    for (int py = y + 5; py < y + 19; ++py) yellow += PixelAt(px, py) == clr::Yellow;
+  EXPECT_GT(yellow, 3);
 }
 
 TEST_F(View, PointsAtTheEdgeOfThePixelRangeDrawNothingAndTheRestDraws) {
