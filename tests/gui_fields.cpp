@@ -107,6 +107,11 @@ TEST_F(Fields, OtherFieldsAreNeverReadBack) {
   EXPECT_EQ(F2, f2);
   EXPECT_EQ(dt, 0.001L);
   EXPECT_TRUE(dialogs.Errors.empty());
+  // Leaving the time step stores it and refills no field, its own included.
+  TypeAndLeave(MainForm->EditDT, "0.0020");
+  EXPECT_EQ(dt, 0.002L);
+  EXPECT_EQ(MainForm->EditDT->Text(), "0.0020");
+  EXPECT_EQ(MainForm->EditF2->Text(), "abc");
 }
 
 TEST_F(Fields, ClickOnASpeedButtonOrTheDrawingAreaDoesNotLeaveTheField) {

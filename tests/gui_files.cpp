@@ -349,8 +349,16 @@ TEST_F(FileCommands, TaonsFollowsTheStartFile) {
     StepCount = 5;
     MainForm->Go->setEnabled(false);
     MainForm->Null00->setEnabled(false);
+    ClearView();
+    MainForm->Canvas->Picture.setPixel(1, 1, clr::Blue);
+    MainForm->DaonsTable->SetCell(1, 1, "before");
 
     MainForm->Daons1->trigger();
+
+    // Only a built square under the label and a loaded set are drawn and listed at once.
+    const bool shown = c.outcome == Outcome::Square || c.outcome == Outcome::Loaded;
+    EXPECT_EQ(MainForm->Canvas->Picture.pixel(1, 1) | 0xFF000000, shown ? clr::Black : clr::Blue);
+    EXPECT_EQ(MainForm->DaonsTable->Cell(1, 1), shown ? FloatToStr(X[1]) : "before");
 
     EXPECT_EQ(ImageMode, 0);
     EXPECT_TRUE(MainForm->Go->isEnabled());
@@ -446,6 +454,7 @@ TEST_F(FileCommands, NewActsOnlyOnTheEditorsOk) {
   for (int result : {2, 1}) {
     SCOPED_TRACE(result);
     StartWindow();
+    MainForm->Spiral1->trigger();  // both run buttons disabled
     StepCount = 9;
     MainForm->LTime->setText("9");
     QTimer::singleShot(0, EditDlg, [result] { EditDlg->done(result); });
@@ -453,6 +462,7 @@ TEST_F(FileCommands, NewActsOnlyOnTheEditorsOk) {
     const bool ok = result == 1;
     EXPECT_EQ(ImageMode, ok ? 0 : 1);
     EXPECT_EQ(MainForm->Go->isEnabled(), ok);
+    EXPECT_EQ(MainForm->Null00->isEnabled(), ok);
     EXPECT_EQ(StepCount, ok ? 0 : 9);
     EXPECT_EQ(MainForm->LTime->text(), ok ? "0" : "9");
     EXPECT_EQ(MainForm->FName->Text(), ok ? "ThetraSpiral" : "File Name");

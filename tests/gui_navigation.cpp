@@ -96,7 +96,8 @@ TEST_F(Navigation, ZoomRulesAtOtherSteps) {
                {1, 5, false, 5},       // step 1 leaves it
                {5, 120, true, 141},    // step 7: 120 + 21
                {5, -30, true, -9},     // zoom-in may bring a negative zoom up
-               {3, -30, false, -10}};  // zoom-out never changes the sign
+               {3, -30, false, -10},   // zoom-out never changes the sign
+               {3, 27, false, 18}};    // exactly nine steps still subtracts
   for (const auto& c : cases) {
     MainForm->TrackBar->setValue(c.Position);
     Zoom = c.From;
@@ -189,11 +190,13 @@ TEST_F(Navigation, SpinOfTheFigureFromADragUntilDaoStop) {
   EXPECT_EQ(DTeta, 0);
   EXPECT_EQ(DPhi, -(30 * 0.01L));
 
-  // Unchecking ShowSpin stops the ticks but not the turning at other redraws.
+  // Unchecking ShowSpin draws nothing and stops the ticks, but not the turning at
+  // other redraws.
+  std::vector<Extended> held(ViewX + 1, ViewX + 20);
   QTest::keyClick(MainForm->EditDT, Qt::Key_F6);
   EXPECT_FALSE(MainForm->ShowSpin->isChecked());
   EXPECT_FALSE(Spin);
-  std::vector<Extended> held(ViewX + 1, ViewX + 20);
+  EXPECT_EQ(std::vector<Extended>(ViewX + 1, ViewX + 20), held);
   MainForm->TimerTimer();
   EXPECT_EQ(std::vector<Extended>(ViewX + 1, ViewX + 20), held);
   MainForm->DaoForvard->click();

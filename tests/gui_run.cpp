@@ -226,10 +226,12 @@ TEST_F(Run, VelocityResetReportsAnUncreatableStartFileAtItsWrite) {
 TEST_F(Run, VelocityResetCancelledKeepsTheZeroesInMemoryOnly) {
   const std::string before = ReadBytes(StartFilePath());
   Ux[3] = 1;
+  MainForm->DaonsTableDblClick();  // list the velocities
+  ASSERT_EQ(MainForm->DaonsTable->Cell(1, 3), "1");
   MainForm->Null00->click();
   EXPECT_EQ(dialogs.SaveStarts.size(), 1u);
   EXPECT_EQ(Ux[3], 0);
-  EXPECT_EQ(MainForm->DaonsTable->Cell(1, 3), FloatToStr(X[3]));
+  EXPECT_EQ(MainForm->DaonsTable->Cell(1, 3), "0");  // the listing shows the zeroes
   EXPECT_EQ(ReadBytes(StartFilePath()), before);
   EXPECT_EQ(MainForm->FName->Text(), "The easy square");
 }

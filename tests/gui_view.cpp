@@ -126,6 +126,11 @@ TEST_F(View, ANumbersBlackBoxHidesThePointsUnderIt) {
     for (int py = y + 2; py < y + 16; ++py) digitPixels += PixelAt(px, py) == clr::Lime;
   EXPECT_GT(digitPixels, 3);
   EXPECT_GT(lime, 0);  // the digit's strokes inside the covered square
+  // Each number takes its particle's colour: particle 31's is yellow.
+  int yellow = 0;
+  for (int px = x + 5; px < x + 25; ++px)
+    for (int py = y + 5; py < y + 19; ++py) yellow += PixelAt(px, py) == clr::Yellow;
+  EXPECT_GT(yellow, 3);
 }
 
 TEST_F(View, PointsAtTheEdgeOfThePixelRangeDrawNothingAndTheRestDraws) {
@@ -264,6 +269,15 @@ TEST_F(View, ResizeSetsTheLowerPanelsSizesAndWideningGrowsOnlyTheDrawingArea) {
   EXPECT_GE(MainForm->Canvas->width(), 800);
   EXPECT_EQ(MainForm->Canvas->height(), 276);
   EXPECT_EQ(PixelAt(799, 275), clr::Black);
+
+  // A resize redraws the view but leaves the listing as it was.
+  Put(1, 0, 0, 0);
+  MainForm->DaonsTable->SetCell(1, 1, "kept");
+  MainForm->Canvas->Picture.setPixel(5, 40, clr::Blue);
+  MainForm->FormResize();
+  EXPECT_EQ(PixelAt(5, 40), clr::Black);
+  EXPECT_EQ(PixelAt(CenterX, CenterY), clr::Lime);
+  EXPECT_EQ(MainForm->DaonsTable->Cell(1, 1), "kept");
 }
 
 TEST_F(View, OwnDrawingNeverReachesTheRepaintHandlerButAnExposureDoes) {
