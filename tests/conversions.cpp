@@ -14,6 +14,7 @@
 
 #include "platform/Conversions.h"
 #include "platform/Errors.h"
+#include "support/Random.h"
 
 namespace {
 
@@ -214,13 +215,7 @@ struct ClassicLocale {
 TEST_F(Conversions, RoundTripKeepsFifteenDigits) {
   DecimalSeparator = '.';
   ClassicLocale classic;
-  uint64_t state = 0x9E3779B97F4A7C15ull;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  TXorShift next;
   for (int i = 0; i < 4000; ++i) {
     uint64_t mantissa = next() | (1ull << 63);
     // Mostly ordinary magnitudes, sometimes anywhere in the normal range.

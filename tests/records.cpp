@@ -10,6 +10,7 @@
 #include "model/Records.h"
 #include "platform/Errors.h"
 #include "support/FileFixtures.h"
+#include "support/Random.h"
 
 namespace {
 
@@ -69,13 +70,7 @@ const Extended Specials[] = {
 // A state in which every field has its own bit pattern.
 void FillDistinctState() {
   ParticleCount = 60;
-  uint64_t seed = 0x9E3779B97F4A7C15ull;
-  auto next = [&seed] {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    return seed;
-  };
+  TXorShift next;
   for (Extended* p : Parameters) *p = FromBits(next(), static_cast<uint16_t>(next()));
   std::size_t special = 0;
   for (int a = 0; a < 6; ++a) {
