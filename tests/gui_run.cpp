@@ -211,15 +211,17 @@ TEST_F(Run, VelocityResetZeroesEverySlotAndSavesWhereChosen) {
   EXPECT_EQ(MainForm->Null00->text(), "0");
 }
 
-TEST_F(Run, VelocityResetReportsAnUncreatableStartFileAtItsWrite) {
+TEST_F(Run, VelocityResetReportsTheStartFilesOwnCreationError) {
   std::filesystem::remove(StartFilePath());
   std::filesystem::create_directory(StartFilePath());  // cannot be created as a file
   const std::string target = Folder + "/still.tvx";
   dialogs.SaveAnswers.push_back(target);
   MainForm->Null00->click();
-  EXPECT_EQ(dialogs.Errors, std::vector<std::string>{"I/O error 103."});
+  // Its creation raises, unlike Save As's, so the error is the creation's own.
+  EXPECT_EQ(dialogs.Errors, std::vector<std::string>{"File access denied."});
   EXPECT_EQ(ReadBytes(target).size(), 3776u);
   EXPECT_EQ(LastFileName, target);
+  EXPECT_TRUE(std::filesystem::is_directory(StartFilePath()));
   std::filesystem::remove(StartFilePath());
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "model/Records.h"
 #include "platform/X87.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/Toolkit.h"
@@ -149,7 +150,8 @@ class TMainForm : public QMainWindow {
   void SetRunningLook(bool running);
   // The save dialog, then the set written under the chosen name, which becomes the
   // current file and the start file's name; nothing when the dialog is cancelled.
-  void SaveUnderChosenName();
+  // Only Save As leaves the start file's creation untested.
+  void SaveUnderChosenName(TStartFileCreation startFileCreation = TStartFileCreation::Raising);
   // The memo from the current file's comment file; without one the memo keeps its text.
   void LoadComment();
   int runDepth_ = 0;          // nested GoClick runs in progress
