@@ -430,12 +430,24 @@ bool TMainForm::event(QEvent* e) {
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
   if (watched == windowHandle() && e->type() == QEvent::Expose && windowHandle()->isExposed())
-    Guarded([this] { FormPaint(); });
+    Repaint();
   if (watched == Client && e->type() == QEvent::Resize) {
     LayOutClient();
     Guarded([this] { FormResize(); });
   }
   return QMainWindow::eventFilter(watched, e);
+}
+
+void TMainForm::Repaint() {
+  // A view that cannot be drawn faults at every exposure, and closing its error box
+  // exposes the window again: a fault that the last drawing already showed is not
+  // shown again, and the area stays as far as it was drawn.
+  const bool alreadyShown = LastDrawingFailed;
+  try {
+    FormPaint();
+  } catch (const std::exception& e) {
+    if (!(alreadyShown && LastDrawingFailed)) ShowException(e);
+  }
 }
 
 void TMainForm::closeEvent(QCloseEvent* e) {

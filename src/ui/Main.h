@@ -154,6 +154,8 @@ class TMainForm : public QMainWindow {
   void SaveUnderChosenName(TStartFileCreation startFileCreation = TStartFileCreation::Raising);
   // The memo from the current file's comment file; without one the memo keeps its text.
   void LoadComment();
+  // FormPaint for a window-system repaint.
+  void Repaint();
   int runDepth_ = 0;          // nested GoClick runs in progress
   bool closeRequested_ = false;  // a close arrived during a run
   bool exposeWatched_ = false;
@@ -166,6 +168,9 @@ void ClearView();
 void DrawParticles();
 void RotateImage(int32_t Count);
 void DrawImage();
+// The last drawing of the view raised its fault (and so ended in the error box); a
+// drawing that completes clears it.
+extern bool LastDrawingFailed;
 // The listing grid and the eleven parameter fields from the shared state.
 void FillListing();
 void FillParameterFields();
