@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QTextDocument>
 #include <map>
 
@@ -389,7 +390,7 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   SetWantsDialogKeys(this);
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
-    if (OnChange) OnChange();
+    if (OnChange && !quiet_) OnChange();
   });
 }
 
@@ -405,20 +406,51 @@ QString LinesOf(const QPlainTextEdit* memo) {
   return t;
 }
 
+// Text in the locale's encoding, a byte-order mark included; false when the bytes are
+// not valid there.
+bool DecodesInLocale(const std::string& bytes, QString& text) {
+  QStringDecoder decoder(QStringDecoder::System,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  return !decoder.hasError();
+}
+
+// One byte per character below 256; what the user typed beyond Latin-1 is kept in the
+// locale's encoding.
+std::string Bytewise(const QString& text) {
+  std::string bytes;
+  qsizetype i = 0;
+  while (i < text.size()) {
+    if (text[i].unicode() < 256) {
+      bytes += static_cast<char>(text[i++].unicode());
+      continue;
+    }
+    const qsizetype start = i;
+    while (i < text.size() && text[i].unicode() >= 256) ++i;
+    bytes += ToLocal(text.mid(start, i - start));
+  }
+  return bytes;
+}
+
 }  // namespace
 
 std::string TMemo::Text() const {
   QString t = LinesOf(this);
   t.replace(QChar('\n'), QStringLiteral("\r\n"));
-  return ToLocal(t);
+  return bytewise_ ? Bytewise(t) : ToLocal(t);
 }
 
 void TMemo::SetText(const std::string& text) {
-  QString t = FromLocal(text);
+  QString t;
+  const bool bytewise = !DecodesInLocale(text, t);
+  if (bytewise) t = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   t.replace(QChar('\r'), QChar('\n'));
+  bytewise_ = bytewise;
   if (t == LinesOf(this)) return;
+  quiet_ = bytewise;
   setPlainText(t);
+  quiet_ = false;
 }
 
 bool TMemo::event(QEvent* e) {
