@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -552,6 +553,23 @@ TEST_F(CommentQuestion, AltToTheMenuBarDoesNotLeaveTheMemo) {
   MainForm->FName->setFocus();
   QApplication::processEvents();
   EXPECT_EQ(dialogs.Confirms, std::vector<std::string>{"The text was changed. Save now?"});
+}
+
+TEST_F(CommentQuestion, ClickOnAPageTabLeavesTheMemo) {
+  QTabBar* tabs = MainForm->PageControl->tabBar();
+  for (int tab : {1, 0}) {  // the memo's own page, then the listing's
+    SCOPED_TRACE(tab);
+    dialogs.Confirms.clear();
+    MainForm->Comment->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(MainForm->Comment, "typed");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.Confirms, std::vector<std::string>{"The text was changed. Save now?"});
+    EXPECT_FALSE(CommentChanged);
+    EXPECT_TRUE(MainForm->PageControl->hasFocus());
+    MainForm->PageControl->setCurrentWidget(MainForm->TabSheet2);
+  }
 }
 
 TEST_F(CommentQuestion, ExitWithAChangedCommentAsksNothing) {

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
@@ -227,6 +228,8 @@ void TMainForm::CreateControls() {
   PageControl->addTab(TabSheet1, "Listing");
   PageControl->addTab(TabSheet2, "Commentary");
   PageControl->setCurrentIndex(0);
+  // A click on a tab takes the focus, as a click on any other control with a tab stop.
+  PageControl->tabBar()->setFocusPolicy(Qt::StrongFocus);
   RadioGroup2 = Make(new TGroupBox(QString(), Pan), 120, 0, 225, 17);
   Taoscope = Make(new TRadioButton("Taoscope", Pan), 120, 0, 105, 17);
   Gravoscope = Make(new TRadioButton("Gravoscope", Pan), 120, 0, 225, 25);
