@@ -45,8 +45,10 @@ void SetColours(QWidget* w, QRgb background, QRgb text) {
 
 void SetTextColour(QWidget* w, QRgb text) {
   QPalette p = w->palette();
-  for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-    p.setColor(role, QColor::fromRgb(text));
+  // A disabled control keeps the greyed text of the disabled look.
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+      p.setColor(group, role, QColor::fromRgb(text));
   w->setPalette(p);
 }
 
