@@ -222,7 +222,8 @@ void TMainForm::CreateControls() {
   FName->SetText("File Name");
   PageControl = Make(new QTabWidget(Pan), 2, 8, 359, 169);
   // Tabs as narrow as the design's, so that both stay left of the display-mode choice.
-  PageControl->setStyleSheet("QTabBar::tab { padding: 1px 5px; }");
+  // On the tab bar alone: the controls on the pages keep the window's font.
+  PageControl->tabBar()->setStyleSheet("QTabBar::tab { padding: 1px 5px; }");
   TabSheet1 = new QWidget;
   TabSheet2 = new QWidget;
   PageControl->addTab(TabSheet1, "Listing");

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextDocument>
@@ -167,8 +169,39 @@ void TPanel::keyPressEvent(QKeyEvent* e) {
   if (!ArrowKey(this, e)) QFrame::keyPressEvent(e);
 }
 
+namespace {
+
+// A frame's caption stands 8 pixels in from its left edge, where the designs expect it
+// (the "Colours" frame lies 4 pixels left of its page and still shows its caption
+// whole); Qt's styles put it at the edge itself.
+class TFrameStyle : public QProxyStyle {
+ public:
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option,
+                       SubControl part, const QWidget* widget) const override {
+    QRect r = QProxyStyle::subControlRect(control, option, part, widget);
+    if (control == CC_GroupBox && part == SC_GroupBoxLabel && r.left() < CaptionIndent)
+      r.moveLeft(CaptionIndent);
+    return r;
+  }
+
+ private:
+  static constexpr int CaptionIndent = 8;
+};
+
+QStyle* FrameStyle() {
+  static QPointer<TFrameStyle> style;
+  if (!style) {
+    style = new TFrameStyle;
+    style->setParent(qApp);  // goes with the application
+  }
+  return style;
+}
+
+}  // namespace
+
 TGroupBox::TGroupBox(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {
   setFocusPolicy(Qt::NoFocus);
+  setStyle(FrameStyle());
 }
 
 void TGroupBox::keyPressEvent(QKeyEvent* e) {
