@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -105,6 +107,35 @@ TEST(QtDialogs, ErrorBoxIsCaptionedWithTheApplicationTitle) {
   EXPECT_EQ(icon, QMessageBox::Critical);
   EXPECT_EQ(buttons, QStringList{"OK"});
   EXPECT_EQ(ApplicationTitle(), "Tolvo - Korvane");
+}
+
+// Run by CTest on a screen without window frames, as a bare X server has: Qt's own
+// placement then guesses a frame and misses the centre.
+TEST(QtDialogs, MessageBoxesAreCentredOnTheScreen) {
+  const struct {
+    const char* label;
+    std::function<void()> show;
+  } boxes[] = {
+      {"information", [] { Dialogs().Information("The start File not found."); }},
+      {"confirmation", [] { Dialogs().Confirm("The text was changed. Save now?"); }},
+      {"error", [] { ShowException(EInOutError(5)); }},
+  };
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(b.label);
+    QRect frame, area;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      frame = box->frameGeometry();
+      area = box->screen()->availableGeometry();
+      box->buttons().first()->click();
+    });
+    b.show();
+    ASSERT_FALSE(frame.isEmpty());
+    // Left and right margins, and top and bottom, differ by the odd pixel at most.
+    const int left = frame.left() - area.left(), right = area.right() - frame.right();
+    const int top = frame.top() - area.top(), bottom = area.bottom() - frame.bottom();
+    EXPECT_LE(std::abs(left - right), 1) << left << " " << right;
+    EXPECT_LE(std::abs(top - bottom), 1) << top << " " << bottom;
+  }
 }
 
 // Answers a file dialog by typing a name into its name field.

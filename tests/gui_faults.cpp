@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QWindow>
 #include <functional>
+#include <limits>
 
 #include "model/Global.h"
 #include "support/FakeDialogs.h"
@@ -64,12 +65,102 @@ TEST_F(HandlerFaults, EachWayToARedrawShowsTheFaultInTheErrorBox) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
+    // Each from a view that was drawn: a repaint stays quiet only after a failed drawing.
+    ViewX[1] = 0;
+    DrawParticles();
+    ViewX[1] = 1E30L;
     dialogs.Errors.clear();
     c.act();
     QApplication::processEvents();
     EXPECT_EQ(dialogs.Errors, std::vector<std::string>{Unprojectable});
     EXPECT_TRUE(MainForm->isVisible());
   }
+}
+
+void Expose() {
+  QExposeEvent expose(QRegion(MainForm->rect()));
+  QCoreApplication::sendEvent(MainForm->windowHandle(), &expose);
+}
+
+class UndrawableSet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Folder = FreshFolder();
+    // Closing an error box uncovers the window, which the window system repaints; a
+    // few rounds are enough to tell one box from a box after every repaint.
+    dialogs.OnError = [this] {
+      if (dialogs.Errors.size() < 5 && MainForm && MainForm->windowHandle() &&
+          MainForm->windowHandle()->isExposed())
+        Expose();
+    };
+  }
+  void TearDown() override { ResetSharedState(); }
+  // A set whose particle 1 stands where no pixel can hold it.
+  std::string PlantSet(long double x) {
+    const std::string name = Folder + "/far.tvx";
+    WriteBytes(name, TRecordBytes().Particle(1, x, 0, 0).Particle(2, 0.5L, 0, 0).Bytes);
+    return name;
+  }
+  std::string Folder;
+  TFakeDialogs dialogs;
+};
+
+TEST_F(UndrawableSet, ShowsOneErrorBoxAndLeavesTheWindowUsableAndClosable) {
+  const struct {
+    const char* label;
+    long double x;
+  } positions[] = {{"quiet NaN", std::numeric_limits<long double>::quiet_NaN()},
+                   {"1E300", 1E300L},
+                   {"1E30", 1E30L}};
+  for (const auto& p : positions) {
+    for (bool atStartUp : {true, false}) {
+      SCOPED_TRACE(std::string(p.label) + (atStartUp ? ", named in the start file" : ", opened"));
+      dialogs.Errors.clear();
+      const std::string set = PlantSet(p.x);
+      WriteStartFileContent(atStartUp ? set : Folder + "/missing.tvx");
+      CreateMainWindow();
+      ASSERT_TRUE(ShowActive());
+      if (!atStartUp) {
+        ASSERT_TRUE(dialogs.Errors.empty());
+        dialogs.OpenAnswers.push_back(set);
+        MainForm->Open1->trigger();
+      }
+      QApplication::processEvents();
+      EXPECT_EQ(dialogs.Errors, std::vector<std::string>{Unprojectable});
+      Expose();
+      Expose();
+      EXPECT_EQ(dialogs.Errors.size(), 1u) << "later repaints stay quiet";
+
+      // Commands that draw still report the fault; the spiral draws, and repaints it.
+      QTest::keyClick(MainForm, Qt::Key_F8);
+      EXPECT_EQ(dialogs.Errors.size(), 2u) << "Move to center";
+      MainForm->Spiral1->trigger();
+      Expose();
+      EXPECT_EQ(ImageMode, 1);
+      EXPECT_EQ(dialogs.Errors.size(), 2u);
+
+      EXPECT_TRUE(MainForm->close());
+      EXPECT_FALSE(MainForm->isVisible());
+    }
+  }
+}
+
+TEST_F(UndrawableSet, ARepaintAfterAGoodDrawingReportsItsOwnFault) {
+  WriteStartFileContent(Folder + "/missing.tvx");
+  CreateMainWindow();
+  ASSERT_TRUE(ShowActive());
+  ASSERT_TRUE(dialogs.Errors.empty());
+  ViewX[1] = 1E300L;
+  Expose();
+  EXPECT_EQ(dialogs.Errors, std::vector<std::string>{Unprojectable});
+  Expose();
+  EXPECT_EQ(dialogs.Errors.size(), 1u);
+  // Back in the view, the next failing repaint is news again.
+  ViewX[1] = 0;
+  QTest::keyClick(MainForm, Qt::Key_F8);
+  ViewX[1] = 1E300L;
+  Expose();
+  EXPECT_EQ(dialogs.Errors.size(), 2u);
 }
 
 }  // namespace

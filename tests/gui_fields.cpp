@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QHeaderView>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <string>
@@ -124,6 +125,21 @@ TEST_F(Fields, ClickOnASpeedButtonOrTheDrawingAreaDoesNotLeaveTheField) {
   EXPECT_EQ(QApplication::focusWidget(), MainForm->EditDT);
   QTest::mouseClick(MainForm->ShowList, Qt::LeftButton);
   EXPECT_EQ(dt, 0.5L);
+}
+
+TEST_F(Fields, ClickOnAPageTabLeavesTheField) {
+  QTabBar* tabs = MainForm->PageControl->tabBar();
+  for (int tab : {0, 1}) {  // the page in front, then the other one
+    SCOPED_TRACE(tab);
+    MainForm->EditDT->setFocus();
+    MainForm->EditDT->clear();
+    QTest::keyClicks(MainForm->EditDT, tab == 0 ? "0.5" : "0.25");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+    EXPECT_EQ(dt, tab == 0 ? 0.5L : 0.25L);
+    EXPECT_TRUE(MainForm->PageControl->hasFocus());
+    EXPECT_EQ(MainForm->PageControl->currentIndex(), tab);
+  }
+  EXPECT_TRUE(dialogs.Errors.empty());
 }
 
 TEST_F(Fields, FillParameterFieldsShowsTheBlockInItsOrder) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -553,6 +555,23 @@ TEST_F(CommentQuestion, AltToTheMenuBarDoesNotLeaveTheMemo) {
   EXPECT_EQ(dialogs.Confirms, std::vector<std::string>{"The text was changed. Save now?"});
 }
 
+TEST_F(CommentQuestion, ClickOnAPageTabLeavesTheMemo) {
+  QTabBar* tabs = MainForm->PageControl->tabBar();
+  for (int tab : {1, 0}) {  // the memo's own page, then the listing's
+    SCOPED_TRACE(tab);
+    dialogs.Confirms.clear();
+    MainForm->Comment->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(MainForm->Comment, "typed");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.Confirms, std::vector<std::string>{"The text was changed. Save now?"});
+    EXPECT_FALSE(CommentChanged);
+    EXPECT_TRUE(MainForm->PageControl->hasFocus());
+    MainForm->PageControl->setCurrentWidget(MainForm->TabSheet2);
+  }
+}
+
 TEST_F(CommentQuestion, ExitWithAChangedCommentAsksNothing) {
   MainForm->Comment->setFocus();
   QApplication::processEvents();
@@ -562,6 +581,111 @@ TEST_F(CommentQuestion, ExitWithAChangedCommentAsksNothing) {
   QApplication::processEvents();
   EXPECT_FALSE(MainForm->isVisible());
   EXPECT_TRUE(dialogs.Confirms.empty());
+}
+
+// Comment files whose bytes are not valid text in the locale's encoding.
+class CommentBytes : public CommentQuestion {
+ protected:
+  // Every byte but 0 (which ends the text) and the line breaks, which the memo keeps
+  // as CR LF.
+  static std::string EveryByte() {
+    std::string bytes;
+    for (int b = 1; b < 256; ++b)
+      if (b != '\r' && b != '\n') bytes += static_cast<char>(b);
+    return bytes + "\r\nend";
+  }
+  struct TCase {
+    const char* label;
+    std::string bytes;
+  };
+  const std::vector<TCase> cases = {
+      {"Cyrillic, code page 1251", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!\r\n\xC4\xE0"},
+      {"every byte", EveryByte()},
+      {"broken UTF-8: a cut sequence, an overlong one, a surrogate",
+       "caf\xC3 \xC0\xAF \xED\xA0\x80 ok \xE2\x82\xAC"},
+  };
+  // A new window, shown with the memo's page in front.
+  void Restart() {
+    StartWindow();
+    MainForm->show();
+    QApplication::setActiveWindow(MainForm);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+    MainForm->PageControl->setCurrentWidget(MainForm->TabSheet2);
+  }
+  // Types the keys into the memo at its end and leaves it, the question answered Yes.
+  void TypeAndLeave(const std::vector<QString>& keys) {
+    MainForm->Comment->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(MainForm->Comment, Qt::Key_End, Qt::ControlModifier);
+    for (const QString& key : keys) {
+      if (key == "\b") {
+        QTest::keyClick(MainForm->Comment, Qt::Key_Backspace);
+      } else {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key);
+        QApplication::sendEvent(MainForm->Comment, &press);
+      }
+    }
+    dialogs.ConfirmAnswers.push_back(true);
+    MainForm->FName->setFocus();
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(CommentBytes, LoadShowsOneCharacterPerByteAndCountsNoChange) {
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    Restart();
+    OpenFile(PlantRing(c.bytes));
+    ASSERT_TRUE(dialogs.Errors.empty());
+    EXPECT_EQ(MainForm->Comment->toPlainText().left(2), QString::fromLatin1(c.bytes.substr(0, 2).c_str()));
+    EXPECT_EQ(MainForm->Comment->Text(), c.bytes);
+    EXPECT_FALSE(CommentChanged);
+    // Leaving the memo asks nothing and writes nothing.
+    MainForm->Comment->setFocus();
+    QApplication::processEvents();
+    MainForm->FName->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs.Confirms.empty());
+    EXPECT_EQ(ReadBytes(InFolder("ring.txt")), c.bytes);
+  }
+}
+
+TEST_F(CommentBytes, ASaveKeepsEveryByteAroundWhatWasTyped) {
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    Restart();
+    OpenFile(PlantRing(c.bytes));
+    // A change undone by hand saves the file as it was.
+    TypeAndLeave({"x", "\b"});
+    EXPECT_EQ(dialogs.Confirms.size(), 1u);
+    EXPECT_EQ(ReadBytes(InFolder("ring.txt")), c.bytes);
+    // Typed text lands after the old bytes: Latin-1 characters as one byte each,
+    // others in the locale's encoding.
+    TypeAndLeave({"!", QString::fromUtf8("\xC3\xA9"), QString::fromUtf8("\xD0\x96")});
+    EXPECT_EQ(dialogs.Confirms.size(), 2u);
+    EXPECT_EQ(ReadBytes(InFolder("ring.txt")), c.bytes + "!\xE9\xD0\x96");
+    dialogs.Confirms.clear();
+    EXPECT_TRUE(dialogs.Errors.empty());
+  }
+}
+
+TEST_F(CommentBytes, TextValidInTheLocaleReadsAsItDidAndKeepsItsByteOrderMark) {
+  const std::string bom = "\xEF\xBB\xBF\xD0\x9F\xD1\x80\xD0\xB8 caf\xC3\xA9";
+  OpenFile(PlantRing(bom));
+  EXPECT_EQ(MainForm->Comment->toPlainText(), QChar(0xFEFF) + QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xB8 caf\xC3\xA9"));
+  EXPECT_EQ(MainForm->Comment->Text(), bom);
+  EXPECT_TRUE(CommentChanged);  // a load of another text than the memo's
+  TypeAndLeave({QString::fromUtf8("\xC3\xA9")});
+  EXPECT_EQ(ReadBytes(InFolder("ring.txt")), bom + "\xC3\xA9");
+
+  // The same text in the other form is no change of the memo, but it is written back
+  // in the form it was loaded in.
+  OpenFile(PlantRing("\xE9t\xE9"));
+  EXPECT_EQ(MainForm->Comment->Text(), "\xE9t\xE9");
+  EXPECT_FALSE(CommentChanged);
+  OpenFile(PlantRing("\xC3\xA9t\xC3\xA9"));
+  EXPECT_FALSE(CommentChanged);
+  EXPECT_EQ(MainForm->Comment->Text(), "\xC3\xA9t\xC3\xA9");
 }
 
 TEST_F(FileCommands, ExitClosesAtOnceWhenIdleAndAfterTheRunDuringOne) {

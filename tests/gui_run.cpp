@@ -182,6 +182,32 @@ TEST_F(Run, AFaultOutOfARunLeavesTheRunningLook) {
   ExpectIdleLook();
 }
 
+// Pixels of the button's caption in its maroon, against the grey of the disabled look.
+int MaroonPixels(QWidget* button) {
+  const QImage image = button->grab().toImage();
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      n += c.red() > 90 && c.red() - c.green() > 60 && c.red() - c.blue() > 60;
+    }
+  return n;
+}
+
+TEST_F(Run, TheVelocityResetLooksDisabledDuringARun) {
+  MainForm->Null00->click();  // maroon from its first reset on
+  ASSERT_GT(MaroonPixels(MainForm->Null00), 0);
+  int duringRun = -1;
+  InNextRound([&] {
+    duringRun = MaroonPixels(MainForm->Null00);
+    MainForm->Go->click();
+  });
+  MainForm->Go->click();
+  EXPECT_EQ(duringRun, 0) << "a greyed caption";
+  EXPECT_GT(MaroonPixels(MainForm->Null00), 0);
+  EXPECT_EQ(MainForm->Null00->text(), "0");
+}
+
 TEST_F(Run, VelocityResetZeroesEverySlotAndSavesWhereChosen) {
   for (int i = 1; i <= 60; ++i) {
     Ux[i] = i;
@@ -211,15 +237,17 @@ TEST_F(Run, VelocityResetZeroesEverySlotAndSavesWhereChosen) {
   EXPECT_EQ(MainForm->Null00->text(), "0");
 }
 
-TEST_F(Run, VelocityResetReportsAnUncreatableStartFileAtItsWrite) {
+TEST_F(Run, VelocityResetReportsTheStartFilesOwnCreationError) {
   std::filesystem::remove(StartFilePath());
   std::filesystem::create_directory(StartFilePath());  // cannot be created as a file
   const std::string target = Folder + "/still.tvx";
   dialogs.SaveAnswers.push_back(target);
   MainForm->Null00->click();
-  EXPECT_EQ(dialogs.Errors, std::vector<std::string>{"I/O error 103."});
+  // Its creation raises, unlike Save As's, so the error is the creation's own.
+  EXPECT_EQ(dialogs.Errors, std::vector<std::string>{"File access denied."});
   EXPECT_EQ(ReadBytes(target).size(), 3776u);
   EXPECT_EQ(LastFileName, target);
+  EXPECT_TRUE(std::filesystem::is_directory(StartFilePath()));
   std::filesystem::remove(StartFilePath());
 }
 

@@ -330,6 +330,10 @@ TEST_F(View, ADrawingFaultEndsEachHandlerInTheErrorBox) {
        }}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Handler);
+    // Each from a view that was drawn: a repaint stays quiet only after a failed drawing.
+    Present[2] = 0;
+    DrawParticles();
+    Present[2] = 1;
     dialogs.Errors.clear();
     ScreenX[1] = -1;
     MainForm->Canvas->Picture.setPixel(5, 40, clr::Blue);

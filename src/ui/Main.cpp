@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
@@ -221,12 +222,15 @@ void TMainForm::CreateControls() {
   FName->SetText("File Name");
   PageControl = Make(new QTabWidget(Pan), 2, 8, 359, 169);
   // Tabs as narrow as the design's, so that both stay left of the display-mode choice.
-  PageControl->setStyleSheet("QTabBar::tab { padding: 1px 5px; }");
+  // On the tab bar alone: the controls on the pages keep the window's font.
+  PageControl->tabBar()->setStyleSheet("QTabBar::tab { padding: 1px 5px; }");
   TabSheet1 = new QWidget;
   TabSheet2 = new QWidget;
   PageControl->addTab(TabSheet1, "Listing");
   PageControl->addTab(TabSheet2, "Commentary");
   PageControl->setCurrentIndex(0);
+  // A click on a tab takes the focus, as a click on any other control with a tab stop.
+  PageControl->tabBar()->setFocusPolicy(Qt::StrongFocus);
   RadioGroup2 = Make(new TGroupBox(QString(), Pan), 120, 0, 225, 17);
   Taoscope = Make(new TRadioButton("Taoscope", Pan), 120, 0, 105, 17);
   Gravoscope = Make(new TRadioButton("Gravoscope", Pan), 120, 0, 225, 25);
@@ -430,12 +434,24 @@ bool TMainForm::event(QEvent* e) {
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
   if (watched == windowHandle() && e->type() == QEvent::Expose && windowHandle()->isExposed())
-    Guarded([this] { FormPaint(); });
+    Repaint();
   if (watched == Client && e->type() == QEvent::Resize) {
     LayOutClient();
     Guarded([this] { FormResize(); });
   }
   return QMainWindow::eventFilter(watched, e);
+}
+
+void TMainForm::Repaint() {
+  // A view that cannot be drawn faults at every exposure, and closing its error box
+  // exposes the window again: a fault that the last drawing already showed is not
+  // shown again, and the area stays as far as it was drawn.
+  const bool alreadyShown = LastDrawingFailed;
+  try {
+    FormPaint();
+  } catch (const std::exception& e) {
+    if (!(alreadyShown && LastDrawingFailed)) ShowException(e);
+  }
 }
 
 void TMainForm::closeEvent(QCloseEvent* e) {

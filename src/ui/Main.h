@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "model/Records.h"
 #include "platform/X87.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/Toolkit.h"
@@ -149,9 +150,12 @@ class TMainForm : public QMainWindow {
   void SetRunningLook(bool running);
   // The save dialog, then the set written under the chosen name, which becomes the
   // current file and the start file's name; nothing when the dialog is cancelled.
-  void SaveUnderChosenName();
+  // Only Save As leaves the start file's creation untested.
+  void SaveUnderChosenName(TStartFileCreation startFileCreation = TStartFileCreation::Raising);
   // The memo from the current file's comment file; without one the memo keeps its text.
   void LoadComment();
+  // FormPaint for a window-system repaint.
+  void Repaint();
   int runDepth_ = 0;          // nested GoClick runs in progress
   bool closeRequested_ = false;  // a close arrived during a run
   bool exposeWatched_ = false;
@@ -164,6 +168,9 @@ void ClearView();
 void DrawParticles();
 void RotateImage(int32_t Count);
 void DrawImage();
+// The last drawing of the view raised its fault (and so ended in the error box); a
+// drawing that completes clears it.
+extern bool LastDrawingFailed;
 // The listing grid and the eleven parameter fields from the shared state.
 void FillListing();
 void FillParameterFields();

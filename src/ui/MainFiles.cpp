@@ -69,10 +69,10 @@ void TMainForm::Save1Click() {
 
 void TMainForm::Saveas1Click() {
   if (ImageMode != 0) return;
-  SaveUnderChosenName();
+  SaveUnderChosenName(TStartFileCreation::Untested);
 }
 
-void TMainForm::SaveUnderChosenName() {
+void TMainForm::SaveUnderChosenName(TStartFileCreation startFileCreation) {
   if (!SaveDialog.Execute(this)) return;
   CurrentFileName = SaveDialog.FileName;
   FName->SetText(CurrentFileName);
@@ -80,7 +80,7 @@ void TMainForm::SaveUnderChosenName() {
   WriteRecordFile(CurrentFileName);
 
   LastFileName = CurrentFileName;
-  WriteStartFile(TStartFileCreation::Untested);
+  WriteStartFile(startFileCreation);
 }
 
 void TMainForm::Exit1Click() { close(); }

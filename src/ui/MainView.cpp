@@ -1,10 +1,12 @@
 // The view: drawing the particles and the spiral figure on the window's drawing area,
 // the repaint and resize handlers, and the commands that turn, zoom and pan the view.
 #include <QTabWidget>
+#include <exception>
 
 #include "model/Global.h"
 #include "ui/Main.h"
 
+bool LastDrawingFailed = false;
 bool ShowNumbers = false;
 Extended PanStep = 0, ZoomStep = 0, AngleStep = 0;
 bool Spin = false;
@@ -75,6 +77,15 @@ void Segment(int a, int b, QRgb colour) {
   MainForm->Canvas->Line(ScreenX[a], ScreenY[a], ScreenX[b], ScreenY[b], colour);
 }
 
+// Records in LastDrawingFailed whether the drawing in progress completes.
+class TDrawingOutcome {
+ public:
+  ~TDrawingOutcome() { LastDrawingFailed = std::uncaught_exceptions() > exceptions_; }
+
+ private:
+  int exceptions_ = std::uncaught_exceptions();
+};
+
 void Redraw() {
   if (ImageMode)
     DrawImage();
@@ -90,6 +101,7 @@ void ClearView() {
 }
 
 void DrawParticles() {
+  TDrawingOutcome outcome;
   BuildViewMatrix();
   for (int i = 1; i <= ParticleCount; ++i) {
     if (!Present[i]) continue;
@@ -130,6 +142,7 @@ void RotateImage(int32_t Count) {
 }
 
 void DrawImage() {
+  TDrawingOutcome outcome;
   BuildIncrementMatrix();
   ClearView();
   if (ImageKind != 1) return;

@@ -59,6 +59,7 @@ void ResetSharedState() {
   EngineHost = TEngineHost();
   ShowTime = 0;
 
+  LastDrawingFailed = false;
   ShowNumbers = false;
   PanStep = 0;
   ZoomStep = 0;

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 #include "platform/Errors.h"
 #include "platform/qt/Toolkit.h"
@@ -25,6 +26,23 @@ bool RunFileDialog(QWidget* parent, std::string& fileName, QFileDialog::AcceptMo
   return true;
 }
 
+// A message box centred on the screen. Qt places a box without a parent window by a
+// guessed frame, some pixels left of and above the centre.
+class TMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* e) override {
+    QMessageBox::showEvent(e);  // takes its final size here
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QSize frame = frameGeometry().size();
+    move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+  }
+};
+
 class TQtDialogs : public TDialogHost {
  public:
   bool OpenFile(QWidget* parent, std::string& fileName) override {
@@ -34,11 +52,11 @@ class TQtDialogs : public TDialogHost {
     return RunFileDialog(parent, fileName, QFileDialog::AcceptSave);
   }
   void Information(const std::string& text) override {
-    QMessageBox box(QMessageBox::Information, "Information", FromLocal(text), QMessageBox::Ok);
+    TMessageBox box(QMessageBox::Information, "Information", FromLocal(text), QMessageBox::Ok);
     box.exec();
   }
   bool Confirm(const std::string& text) override {
-    QMessageBox box(QMessageBox::Question, "Confirm", FromLocal(text));
+    TMessageBox box(QMessageBox::Question, "Confirm", FromLocal(text));
     QPushButton* yes = box.addButton("&Yes", QMessageBox::YesRole);
     QPushButton* no = box.addButton("&No", QMessageBox::NoRole);
     box.setDefaultButton(yes);
@@ -47,7 +65,7 @@ class TQtDialogs : public TDialogHost {
     return box.clickedButton() == yes;
   }
   void Error(const std::string& text) override {
-    QMessageBox box(QMessageBox::Critical, FromLocal(ApplicationTitle()), FromLocal(text),
+    TMessageBox box(QMessageBox::Critical, FromLocal(ApplicationTitle()), FromLocal(text),
                     QMessageBox::Ok);
     box.exec();
   }

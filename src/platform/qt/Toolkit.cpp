@@ -9,7 +9,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QTextDocument>
 #include <map>
 
@@ -44,8 +47,10 @@ void SetColours(QWidget* w, QRgb background, QRgb text) {
 
 void SetTextColour(QWidget* w, QRgb text) {
   QPalette p = w->palette();
-  for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-    p.setColor(role, QColor::fromRgb(text));
+  // A disabled control keeps the greyed text of the disabled look.
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+      p.setColor(group, role, QColor::fromRgb(text));
   w->setPalette(p);
 }
 
@@ -164,8 +169,39 @@ void TPanel::keyPressEvent(QKeyEvent* e) {
   if (!ArrowKey(this, e)) QFrame::keyPressEvent(e);
 }
 
+namespace {
+
+// A frame's caption stands 8 pixels in from its left edge, where the designs expect it
+// (the "Colours" frame lies 4 pixels left of its page and still shows its caption
+// whole); Qt's styles put it at the edge itself.
+class TFrameStyle : public QProxyStyle {
+ public:
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option,
+                       SubControl part, const QWidget* widget) const override {
+    QRect r = QProxyStyle::subControlRect(control, option, part, widget);
+    if (control == CC_GroupBox && part == SC_GroupBoxLabel && r.left() < CaptionIndent)
+      r.moveLeft(CaptionIndent);
+    return r;
+  }
+
+ private:
+  static constexpr int CaptionIndent = 8;
+};
+
+QStyle* FrameStyle() {
+  static QPointer<TFrameStyle> style;
+  if (!style) {
+    style = new TFrameStyle;
+    style->setParent(qApp);  // goes with the application
+  }
+  return style;
+}
+
+}  // namespace
+
 TGroupBox::TGroupBox(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {
   setFocusPolicy(Qt::NoFocus);
+  setStyle(FrameStyle());
 }
 
 void TGroupBox::keyPressEvent(QKeyEvent* e) {
@@ -389,7 +425,7 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   SetWantsDialogKeys(this);
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
-    if (OnChange) OnChange();
+    if (OnChange && !quiet_) OnChange();
   });
 }
 
@@ -405,20 +441,51 @@ QString LinesOf(const QPlainTextEdit* memo) {
   return t;
 }
 
+// Text in the locale's encoding, a byte-order mark included; false when the bytes are
+// not valid there.
+bool DecodesInLocale(const std::string& bytes, QString& text) {
+  QStringDecoder decoder(QStringDecoder::System,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  return !decoder.hasError();
+}
+
+// One byte per character below 256; what the user typed beyond Latin-1 is kept in the
+// locale's encoding.
+std::string Bytewise(const QString& text) {
+  std::string bytes;
+  qsizetype i = 0;
+  while (i < text.size()) {
+    if (text[i].unicode() < 256) {
+      bytes += static_cast<char>(text[i++].unicode());
+      continue;
+    }
+    const qsizetype start = i;
+    while (i < text.size() && text[i].unicode() >= 256) ++i;
+    bytes += ToLocal(text.mid(start, i - start));
+  }
+  return bytes;
+}
+
 }  // namespace
 
 std::string TMemo::Text() const {
   QString t = LinesOf(this);
   t.replace(QChar('\n'), QStringLiteral("\r\n"));
-  return ToLocal(t);
+  return bytewise_ ? Bytewise(t) : ToLocal(t);
 }
 
 void TMemo::SetText(const std::string& text) {
-  QString t = FromLocal(text);
+  QString t;
+  const bool bytewise = !DecodesInLocale(text, t);
+  if (bytewise) t = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   t.replace(QChar('\r'), QChar('\n'));
+  bytewise_ = bytewise;
   if (t == LinesOf(this)) return;
+  quiet_ = bytewise;
   setPlainText(t);
+  quiet_ = false;
 }
 
 bool TMemo::event(QEvent* e) {

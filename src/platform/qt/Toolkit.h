@@ -173,6 +173,9 @@ class TEdit : public QLineEdit {
 // A memo. Its text is 8-bit, lines separated by CR LF. OnChange runs for every change
 // of the text (a SetText of the text it already holds changes nothing); OnExit when the
 // focus moves from it to another control of the window. It keeps Enter and Escape.
+// Bytes that are not valid text in the locale's encoding (a file from an 8-bit code
+// page) are shown one character per byte, as Latin-1 maps them, and Text gives them
+// back unchanged; setting such a text is no change by itself.
 class TMemo : public QPlainTextEdit {
  public:
   explicit TMemo(QWidget* parent);
@@ -184,6 +187,10 @@ class TMemo : public QPlainTextEdit {
  protected:
   bool event(QEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
+
+ private:
+  bool bytewise_ = false;  // the text stands one character per byte
+  bool quiet_ = false;     // a bytewise SetText in progress
 };
 
 // A string grid of cells addressed by (column, row) from 0; row 0 and column 0 are
