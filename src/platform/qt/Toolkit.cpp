@@ -245,6 +245,14 @@ void TBitBtn::keyPressEvent(QKeyEvent* e) {
   if (!ArrowKey(this, e)) QPushButton::keyPressEvent(e);
 }
 
+TButton::TButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void TButton::keyPressEvent(QKeyEvent* e) {
+  if (!ArrowKey(this, e)) QPushButton::keyPressEvent(e);
+}
+
 void SetWantsDialogKeys(QWidget* control) { control->setProperty(WantsDialogKeysProperty, true); }
 
 bool HandleDialogKey(QWidget* window, QKeyEvent* e) {

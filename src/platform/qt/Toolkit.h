@@ -125,6 +125,16 @@ class TBitBtn : public QPushButton {
   TBitBtnKind kind_;
 };
 
+// A push button. In a dialog, Enter presses it while it has the focus, and the dialog's
+// default button otherwise; the arrow keys move the focus as on a bitmap button.
+class TButton : public QPushButton {
+ public:
+  TButton(const QString& caption, QWidget* parent);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+};
+
 // Enter and Escape for a window that has a default or a cancel button: presses the
 // enabled, visible bitmap button of the matching kind among the window's controls.
 // A control marked with SetWantsDialogKeys keeps both keys. True when a button was
