@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/Edit.h"
 #include "model/Global.h"
 #include "platform/Conversions.h"
 #include "platform/qt/StringGrid.h"
@@ -256,7 +257,15 @@ TStringGrid* ShowListing() {
   return MainForm->DaonsTable;
 }
 
-const TShownGrid ShownGrids[] = {{"listing", ShowListing}};
+TStringGrid* ShowEditorTable() {
+  CreateMainWindow();
+  EditDlg = new TEditDlg();
+  EditDlg->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(EditDlg));
+  return EditDlg->DaonsTable;
+}
+
+const TShownGrid ShownGrids[] = {{"listing", ShowListing}, {"editor's table", ShowEditorTable}};
 
 class WindowGrids : public ::testing::Test {
  protected:
