@@ -32,15 +32,15 @@ QPainterPath CheckMark() {
   mark.moveTo(1, 8);
   mark.lineTo(4, 5);
   mark.lineTo(7, 8);
-  mark.lineTo(13, 2);
-  mark.lineTo(16, 5);
+  mark.lineTo(12, 3);
+  mark.lineTo(15, 6);
   mark.lineTo(7, 14);
   mark.closeSubpath();
   return mark;
 }
 
 QPixmap Glyph(bool enabled) {
-  QPixmap pixmap(17, 16);
+  QPixmap pixmap(16, 16);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   if (enabled) {
