@@ -493,6 +493,19 @@ TEST_F(Editor, FailedWriteKeepsTheOldFileThroughOKAndSaveAs) {
   }
 }
 
+TEST_F(Editor, OKIntoAMissingFolderReportsItAndChangesNoName) {
+  const std::string name = CurrentFileName, last = LastFileName;
+  const std::string start = ReadBytes(StartFilePath());
+  dialogs.SaveAnswers.push_back(InFolder("gone/set.tvx"));
+  EXPECT_EQ(RunNew([] { EditDlg->OKBtn->click(); }), 1);
+  EXPECT_EQ(dialogs.Errors, std::vector<std::string>{"File not found."});
+  EXPECT_TRUE(FolderEntries(Folder).empty());
+  EXPECT_EQ(CurrentFileName, name);
+  EXPECT_EQ(LastFileName, last);
+  EXPECT_EQ(ReadBytes(StartFilePath()), start);
+  EXPECT_EQ(MainForm->FName->Text(), name);
+}
+
 TEST_F(Editor, OKWithAnUnwritableStartFileKeepsTheBuffers) {
   const std::string file = InFolder("chosen.tvx");
   std::filesystem::remove(StartFilePath());
