@@ -180,6 +180,18 @@ TEST_F(GridNotifications, PageDownMovesByTheVisibleRowsAndScrollsToThem) {
   EXPECT_EQ(grid->Row(), 1);
 }
 
+TEST_F(GridNotifications, PressOnARowCutByTheEdgeBringsItIntoView) {
+  grid->resize(grid->width(), 18 + 18 * 10 + 9 + 2 * grid->frameWidth());  // row 11 cut in half
+  const QRect view = grid->viewport()->rect();
+  const int cut = grid->rowAt(view.bottom() - 2) + 1;
+  ASSERT_EQ(cut, 11);
+  ASSERT_FALSE(view.contains(grid->CellRect(1, cut)));
+  const QPoint at = InWindow(grid->viewport(), {20, view.bottom() - 2});
+  QTest::mouseClick(Handle(), Qt::LeftButton, {}, at);
+  ExpectCurrent(1, cut);
+  EXPECT_TRUE(view.contains(grid->CellRect(1, cut)));
+}
+
 TEST_F(GridNotifications, ShiftArrowMovesAndExtendsTheRange) {
   grid->setFocus();
   QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
