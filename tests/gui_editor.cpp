@@ -411,7 +411,7 @@ TEST_F(Editor, OKWithAMalformedParameterAppliesTheOnesBeforeItAndStillReturnsOK)
   EXPECT_EQ(CurrentFileName, name);
 }
 
-TEST_F(Editor, SaveAsAppliesTheParametersAndWritesACopyOnly) {
+TEST_F(Editor, SaveAsAppliesTheParametersAndWritesACopyOverAnyOldFile) {
   ASSERT_TRUE(ShowEditor());
   const std::string copy = InFolder("copy.tvx");
   const std::string name = CurrentFileName, last = LastFileName;
@@ -419,6 +419,7 @@ TEST_F(Editor, SaveAsAppliesTheParametersAndWritesACopyOnly) {
   const std::string buffers = BufferBytes();
   Type(EditDlg->EditB2, "0.5");
   Type(EditDlg->EditX, "3");  // not submitted
+  WriteBytes(copy, "older content");  // replaced without a question
   dialogs.SaveAnswers.push_back(copy);
   EditDlg->Saveas->click();
   EXPECT_TRUE(dialogs.Errors.empty());
