@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include "edition/Edition.h"
+#include "editor/Edit.h"
 #include "ui/About.h"
 #include "engine/Settings.h"
 
@@ -88,6 +89,8 @@ TMainForm::TMainForm() {
   EngineHost.DrawParticles = ::DrawParticles;
   EngineHost.FillListing = ::FillListing;
   EngineHost.ProcessMessages = ::ProcessMessages;
+  EditorHost.Taoscope = [] { return MainForm->Taoscope->isChecked(); };
+  EditorHost.Gravoscope = [] { return MainForm->Gravoscope->isChecked(); };
 
   resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
   if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -10,6 +10,7 @@
 #include "model/Records.h"
 #include "platform/X87.h"
 #include "platform/qt/Dialogs.h"
+#include "platform/qt/KeyFilter.h"
 #include "platform/qt/Toolkit.h"
 
 class QAction;
@@ -174,9 +175,6 @@ extern bool LastDrawingFailed;
 // The listing grid and the eleven parameter fields from the shared state.
 void FillListing();
 void FillParameterFields();
-// The key filter of the numeric fields: digits, Backspace, comma, minus and point pass;
-// any other key becomes Escape (27), which the field does not insert.
-void NumericKeyFilter(char& Key);
 
 // Switches and steps of the module.
 extern bool ShowNumbers;                        // draw point numbers

@@ -90,11 +90,6 @@ void FillParameterFields() {
 
 void TMainForm::EditDTExit() { dt = StrToFloat(EditDT->Text()); }
 
-void NumericKeyFilter(char& Key) {
-  const bool passes = (Key >= '0' && Key <= '9') || Key == 8 || Key == ',' || Key == '-' || Key == '.';
-  if (!passes) Key = 27;
-}
-
 void TMainForm::EditDTKeyPress(char& Key) { NumericKeyFilter(Key); }
 void TMainForm::EditA1KeyPress(char& Key) { NumericKeyFilter(Key); }
 void TMainForm::EditB1KeyPress(char& Key) { NumericKeyFilter(Key); }

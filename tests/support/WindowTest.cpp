@@ -57,6 +57,7 @@ void ResetSharedState() {
 
   Settings = TSimulationSettings();
   EngineHost = TEngineHost();
+  EditorHost = TEditorHost();
   ShowTime = 0;
 
   LastDrawingFailed = false;
@@ -68,6 +69,7 @@ void ResetSharedState() {
   LeftDownX = LeftDownY = RightDownX = RightDownY = 0;
   CommentChanged = false;
   ListVelocities = 0;
+  ShowVelocities = 0;
 }
 
 TMainForm* CreateMainWindow() {

@@ -2,9 +2,8 @@
 // widgets do not give as they are (whole-area clicks on radio buttons, tab stops that
 // follow the checked state, arrow-key movement within a container, default and cancel
 // buttons, a key filter that sees each character before an edit field inserts it,
-// exit events, a memo whose change event fires only for a real change, a string grid
-// addressed by column and row with fixed cells, a drawing surface that keeps its
-// picture between repaints).
+// exit events, a memo whose change event fires only for a real change, a drawing
+// surface that keeps its picture between repaints); the string grid has its own file.
 #pragma once
 
 #include <QCheckBox>
@@ -17,12 +16,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QTableWidget>
 #include <QToolButton>
 #include <QWidget>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/qt/StringGrid.h"
 
 class QKeyEvent;
 
@@ -125,6 +125,16 @@ class TBitBtn : public QPushButton {
   TBitBtnKind kind_;
 };
 
+// A push button. In a dialog, Enter presses it while it has the focus, and the dialog's
+// default button otherwise; the arrow keys move the focus as on a bitmap button.
+class TButton : public QPushButton {
+ public:
+  TButton(const QString& caption, QWidget* parent);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+};
+
 // Enter and Escape for a window that has a default or a cancel button: presses the
 // enabled, visible bitmap button of the matching kind among the window's controls.
 // A control marked with SetWantsDialogKeys keeps both keys. True when a button was
@@ -191,30 +201,6 @@ class TMemo : public QPlainTextEdit {
  private:
   bool bytewise_ = false;  // the text stands one character per byte
   bool quiet_ = false;     // a bytewise SetText in progress
-};
-
-// A string grid of cells addressed by (column, row) from 0; row 0 and column 0 are
-// fixed cells. A row beyond the grid reads as empty text; a negative row raises
-// EListError.
-class TStringGrid : public QTableWidget {
- public:
-  TStringGrid(int colCount, int rowCount, QWidget* parent);
-  std::string Cell(int col, int row) const;
-  void SetCell(int col, int row, const std::string& text);
-  void SetDefaultColWidth(int width);
-  int DefaultColWidth() const { return defaultColWidth_; }
-  void SetRowHeight(int row, int height);
-  std::function<void()> OnDblClick;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* e) override;
-  void mouseDoubleClickEvent(QMouseEvent* e) override;
-
- private:
-  QTableWidgetItem* CellItem(int col, int row) const;  // not the corner
-  QWidget* cornerCell_ = nullptr;
-  int defaultColWidth_ = 64;
-  std::string corner_;
 };
 
 // The drawing surface of a window: a picture that the drawing routines paint into at
