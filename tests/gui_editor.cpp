@@ -519,7 +519,8 @@ TEST_F(Editor, OKWithAnUnwritableStartFileKeepsTheBuffers) {
     EditDlg->OKBtn->click();
   });
   std::filesystem::remove(StartFilePath());
-  EXPECT_EQ(dialogs.Errors, std::vector<std::string>{"I/O error 103."});
+  // The creation reports its own error, as the velocity reset's does.
+  EXPECT_EQ(dialogs.Errors, std::vector<std::string>{"File access denied."});
   EXPECT_EQ(ReadBytes(file).size(), 3776u);
   EXPECT_EQ(CurrentFileName, file);
   EXPECT_EQ(LastFileName, file);

@@ -117,7 +117,7 @@ void TEditDlg::OKBtnClick() {
   WriteRecordFile(name);
   CurrentFileName = name;
   LastFileName = CurrentFileName;
-  WriteStartFile(TStartFileCreation::Untested);
+  WriteStartFile();  // each step raises, the creation included
   for (int i = 1; i <= ParticleCount; ++i) {
     if (Present[i] == 0) continue;
     ViewX[i] = X[i];
