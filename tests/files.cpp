@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -454,6 +455,36 @@ TEST(Files, NamesThatAreNoRegularFileAreRefusedWithoutWaiting) {
   ASSERT_EQ(0, lstat(fifo.c_str(), &st));
   EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO stays a FIFO";
   EXPECT_EQ((std::vector<std::string>{"link-to-pipe", "pipe", "socket"}), FolderEntries(folder));
+}
+
+// Where the folder lets the file be written but not replaced, the save writes the
+// file itself once the rename is refused, and leaves no temporary behind.
+TEST(TypedFile, ARefusedRenameFallsBackToWritingInPlace) {
+  std::string folder = FreshFolder();
+  std::string name = folder + "/set.tvx";
+  std::string record = Pattern(Record, 52);
+  for (int refusal : {EPERM, EACCES}) {
+    WriteBytes(name, Pattern(Record, 53));
+    struct stat before;
+    ASSERT_EQ(0, stat(name.c_str(), &before));
+    CallFault fault([refusal](TFileCall call) { return call == TFileCall::Rename ? refusal : 0; });
+    TTypedFile file;
+    file.Assign(name);
+    ASSERT_EQ(0, file.Rewrite(Record));
+    ASSERT_EQ(0, file.Write(record.data()));
+    EXPECT_EQ(0, file.Close()) << std::strerror(refusal);
+    EXPECT_EQ(record, ReadBytes(name));
+    struct stat after;
+    ASSERT_EQ(0, stat(name.c_str(), &after));
+    EXPECT_EQ(before.st_ino, after.st_ino) << "the same file, written in place";
+    EXPECT_EQ(std::vector<std::string>{"set.tvx"}, FolderEntries(folder));
+  }
+  // Any other failure of the rename is reported, with the old file kept.
+  WriteBytes(name, "old");
+  CallFault fault([](TFileCall call) { return call == TFileCall::Rename ? EIO : 0; });
+  EXPECT_EQ(1000 + EIO, WriteWholeFile(name, "new"));
+  EXPECT_EQ("old", ReadBytes(name));
+  EXPECT_EQ(std::vector<std::string>{"set.tvx"}, FolderEntries(folder));
 }
 
 // A save over a file with several names writes the file itself, so every name sees
