@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "support/ChildProcess.h"
 #include "support/FileFixtures.h"
+#include "support/Saves.h"
 
 namespace {
 
@@ -32,21 +33,10 @@ struct TWritePath {
   void (*save)(const std::string& name, const std::string& content);
 };
 
-void SaveRecord(const std::string& name, const std::string& content) {
-  std::memcpy(FileBuffer.Bytes, content.data(), RecordSize);
-  WriteRecordFile(name);
-}
-void SaveStart(const std::string& name, const std::string& content) {
-  StartFile.Assign(name);
-  LastFileName = content;
-  WriteStartFile();
-}
-void SaveComment(const std::string& name, const std::string& content) { SaveCommentText(name, content); }
-
 const TWritePath WritePaths[] = {
-    {"record", RecordSize, RecordSize, SaveRecord},
-    {"start file", 20, 6000, SaveStart},
-    {"comment", 42, 8000, SaveComment},
+    {"record", RecordSize, RecordSize, SaveRecordBytes},
+    {"start file", 20, 6000, SaveStartFileName},
+    {"comment", 42, 8000, SaveCommentBytes},
 };
 
 struct TOwner {
@@ -154,7 +144,7 @@ TEST_F(OtherUsers, ASaveKeepsTheOwnerAndGroupOfTheFile) {
     chmod(name.c_str(), 0666);
     const ino_t inode = InodeOf(name);
 
-    TChildEnd end = AsSecondUser([&] { EXPECT_NO_THROW(SaveRecord(name, content)); });
+    TChildEnd end = AsSecondUser([&] { EXPECT_NO_THROW(SaveRecordBytes(name, content)); });
     EXPECT_EQ(TChildEnd::Passed, end);
     EXPECT_EQ(content, ReadBytes(name));
     EXPECT_EQ(c.owner.uid, OwnerOf(name).uid);
@@ -167,7 +157,7 @@ TEST_F(OtherUsers, ASaveKeepsTheOwnerAndGroupOfTheFile) {
   WriteBytes(own, Pattern(RecordSize, 7));
   chown(own.c_str(), SecondUser, SecondGroup);
   const ino_t inode = InodeOf(own);
-  EXPECT_EQ(TChildEnd::Passed, AsSecondUser([&] { SaveRecord(own, Pattern(RecordSize, 8)); }));
+  EXPECT_EQ(TChildEnd::Passed, AsSecondUser([&] { SaveRecordBytes(own, Pattern(RecordSize, 8)); }));
   EXPECT_EQ(Pattern(RecordSize, 8), ReadBytes(own));
   EXPECT_NE(inode, InodeOf(own));
   EXPECT_EQ(SecondUser, OwnerOf(own).uid);

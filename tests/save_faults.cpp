@@ -17,6 +17,7 @@
 #include "platform/Files.h"
 #include "support/ChildProcess.h"
 #include "support/FileFixtures.h"
+#include "support/Saves.h"
 
 namespace {
 
@@ -33,28 +34,12 @@ struct TWritePath {
   void (*save)(const std::string& name, const std::string& content);
 };
 
-void SaveRecord(const std::string& name, const std::string& content) {
-  std::memcpy(FileBuffer.Bytes, content.data(), RecordSize);
-  WriteRecordFile(name);
-}
-void SaveStart(const std::string& name, const std::string& content) {
-  StartFile.Assign(name);
-  LastFileName = content;
-  WriteStartFile(TStartFileCreation::Raising);
-}
-void SaveStartUntested(const std::string& name, const std::string& content) {
-  StartFile.Assign(name);
-  LastFileName = content;
-  WriteStartFile(TStartFileCreation::Untested);
-}
-void SaveComment(const std::string& name, const std::string& content) { SaveCommentText(name, content); }
-
 const TWritePath WritePaths[] = {
-    {"record", Pattern(RecordSize, 1), Pattern(RecordSize, 2), SaveRecord},
-    {"start file", "/old/set.tvx", "/home/ann/sets/ring.tvx", SaveStart},
-    {"start file, creation untested", "/old/set.tvx", "/home/ann/sets/ring.tvx", SaveStartUntested},
+    {"record", Pattern(RecordSize, 1), Pattern(RecordSize, 2), SaveRecordBytes},
+    {"start file", "/old/set.tvx", "/home/ann/sets/ring.tvx", SaveStartFileName},
+    {"start file, creation untested", "/old/set.tvx", "/home/ann/sets/ring.tvx", SaveStartFileNameUntested},
     {"comment", std::string(40, 'o') + "\r\n", "first line\r\nsecond line\r\n" + std::string(300, 'n'),
-     SaveComment},
+     SaveCommentBytes},
 };
 
 // Where the save goes: the name saved to, the file that must hold the bytes, and the
