@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstring>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
