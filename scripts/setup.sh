@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ make cmake qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev libbenchmark-dev fonts-liberation)
 missing=()
+# The fuzz targets of the test command: clang with its libFuzzer and sanitizer runtimes.
+packages+=(clang libclang-rt-dev)
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
@@ -34,6 +36,10 @@ case "${1:-run}" in
     build build-asan -DTOLVO_SANITIZE=ON
     (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
        ctest --output-on-failure -j "$jobs")
+    # The loaders and conversions under libFuzzer, a few seconds each (fuzz/run.sh says
+    # how to run them longer).
+    build build-fuzz -DTOLVO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+    ./fuzz/run.sh build-fuzz
     ;;
   *)
     echo "usage: $0 [run|test]" >&2

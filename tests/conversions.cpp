@@ -15,6 +15,7 @@
 #include "platform/Conversions.h"
 #include "platform/Errors.h"
 #include "support/Random.h"
+#include "support/ReferenceFloatText.h"
 
 namespace {
 
@@ -125,6 +126,95 @@ TEST_F(Conversions, FloatToStrOfValuesThatAreNoNumbers) {
   // A pseudo-denormal (exponent 0, integer bit set) is the smallest normal value.
   const unsigned char pseudoDenormal[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0, 0};
   EXPECT_EQ(FloatToStr(FromBytes(pseudoDenormal)), "3.36210314311209E-4932");
+}
+
+// The ten bytes of a value: mantissa with its integer bit, then sign and exponent.
+Extended FromParts(uint64_t mantissa, unsigned signAndExponent) {
+  unsigned char bytes[10];
+  std::memcpy(bytes, &mantissa, 8);
+  bytes[8] = signAndExponent & 0xFF;
+  bytes[9] = (signAndExponent >> 8) & 0xFF;
+  return FromBytes(bytes);
+}
+
+void ExpectAsTheExactExpansion(Extended v) {
+  unsigned char bytes[10];
+  std::memcpy(bytes, &v, 10);
+  char pattern[32];
+  std::snprintf(pattern, sizeof pattern, "%02X%02X %02X%02X%02X%02X%02X%02X%02X%02X", bytes[9], bytes[8], bytes[7],
+                bytes[6], bytes[5], bytes[4], bytes[3], bytes[2], bytes[1], bytes[0]);
+  ASSERT_EQ(FloatToStr(v), ReferenceFloatToStr(v)) << pattern;
+}
+
+// The text of every value is the one its whole exact decimal expansion gives: random
+// patterns over the whole exponent range (every class of pattern among them), the
+// neighbours of the powers of ten where the digit count changes, and exact ties at the
+// sixteenth digit with their neighbours.
+TEST_F(Conversions, FloatToStrGivesTheTextOfTheExactExpansion) {
+  TXorShift next;
+  for (char separator : {'.', ','}) {
+    DecimalSeparator = separator;
+    for (int i = 0; i < 1500; ++i) ExpectAsTheExactExpansion(FromParts(next(), static_cast<unsigned>(next())));
+  }
+  DecimalSeparator = '.';
+  // Magnitudes within 2^±2000, where the expansion stays short enough to try many.
+  for (int i = 0; i < 40000; ++i) {
+    uint64_t mantissa = next();
+    if (i % 3 != 0) mantissa |= 1ull << 63;
+    if (i % 5 == 0) mantissa &= ~0ull << (next() % 64);  // few significant bits
+    ExpectAsTheExactExpansion(FromParts(mantissa, (16383 - 2000 + static_cast<unsigned>(next() % 4000)) |
+                                                      ((i & 1) ? 0x8000u : 0u)));
+  }
+  // Denormals and pseudo-denormals, the smallest magnitudes.
+  for (int i = 0; i < 60; ++i) {
+    ExpectAsTheExactExpansion(FromParts(next() >> (next() % 64), 0));
+    ExpectAsTheExactExpansion(FromParts(next() | (1ull << 63), 0));
+  }
+  for (uint64_t m : {1ull, 2ull, 3ull, ~0ull >> 1, 1ull << 63, ~0ull}) {
+    ExpectAsTheExactExpansion(FromParts(m, 0));
+    ExpectAsTheExactExpansion(FromParts(m, 0x7FFE));
+    ExpectAsTheExactExpansion(FromParts(m | (1ull << 63), 1));
+  }
+  // The nearest values to powers of ten and one step either side of them.
+  for (int k = -4950; k <= 4932; k += (k > -30 && k < 30) ? 1 : 61) {
+    Extended p = StrToFloat("1E" + std::to_string(k));
+    for (Extended v : {p, std::nextafter(p, 0.0L), std::nextafter(p, LDBL_MAX)}) ExpectAsTheExactExpansion(v);
+  }
+  // Exact ties: k × 2^-j with k odd has the expansion k × 5^j / 10^j, sixteen digits
+  // ending in 5 when k × 5^j lies in [10^15, 10^16); and whole ties d5 × 10^j.
+  for (int i = 0; i < 4000; ++i) {
+    const int j = 1 + static_cast<int>(next() % 22);
+    uint64_t five = 1;
+    for (int n = 0; n < j; ++n) five *= 5;
+    const uint64_t low = (1000000000000000ull + five - 1) / five, high = 10000000000000000ull / five;
+    if (high <= low) continue;
+    const uint64_t k = (low + next() % (high - low)) | 1;
+    if (k >= high) continue;
+    const Extended tie = std::ldexp(static_cast<Extended>(k), -j);
+    for (Extended v : {tie, -tie, std::nextafter(tie, 0.0L), std::nextafter(tie, LDBL_MAX)})
+      ExpectAsTheExactExpansion(v);
+  }
+  for (int i = 0; i < 2000; ++i) {
+    const uint64_t d = 100000000000000ull + next() % 900000000000000ull;
+    Extended tie = static_cast<Extended>(d * 10 + 5);
+    for (int j = 0, n = static_cast<int>(next() % 4); j < n; ++j) tie *= 10;
+    for (Extended v : {tie, std::nextafter(tie, 0.0L), std::nextafter(tie, LDBL_MAX)}) ExpectAsTheExactExpansion(v);
+  }
+}
+
+// Every pattern costs about the same bounded work, tiny and huge magnitudes included:
+// no conversion builds the value's whole expansion of thousands of digits.
+TEST_F(Conversions, FloatToStrDoesBoundedWorkForEveryMagnitude) {
+  TXorShift next;
+  const unsigned exponents[] = {0, 1, 100, 1000, 4000, 8000, 12000, 16383, 20000, 25000, 30000, 32766};
+  for (unsigned exponent : exponents) {
+    for (int i = 0; i < 20; ++i) {
+      const Extended v = FromParts(next() | (1ull << 63), exponent);
+      const uint64_t before = FloatToStrStepsForTesting();
+      FloatToStr(v);
+      EXPECT_LE(FloatToStrStepsForTesting() - before, 1000u) << "exponent field " << exponent;
+    }
+  }
 }
 
 // --- text to float ---------------------------------------------------------

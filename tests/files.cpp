@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "support/ChildProcess.h"
 #include "support/FileFixtures.h"
 
 namespace {
@@ -102,21 +106,46 @@ TEST(TypedFile, RewriteFailsAtOnceWithThePlainCreationCode) {
   EXPECT_EQ("x", ReadBytes(folder + "/plain"));
 }
 
-// A device that is always full stands for a full disk: every kind of write says so.
+// A system call fault that is switched off again whatever the test's outcome.
+struct CallFault {
+  explicit CallFault(std::function<int(TFileCall)> fault) { SetFileCallFaultForTesting(std::move(fault)); }
+  ~CallFault() { SetFileCallFaultForTesting(nullptr); }
+};
+
+// A full disk says so, whether it shows in the write to a temporary or, with no
+// temporary possible, in the reservation before an overwrite in place.
 TEST(TypedFile, AFullDiskGives101) {
-  if (!PathExists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  std::string folder = FreshFolder();
+  std::string name = folder + "/set.tvx";
+  std::string old = Pattern(Record, 1);
   std::string record = Pattern(Record, 2);
-  TTypedFile typed;
-  typed.Assign("/dev/full");
-  ASSERT_EQ(0, typed.Rewrite(Record));
-  EXPECT_EQ(101, typed.Write(record.data()));
-  typed.Close();
-  TTextFile text;
-  text.Assign("/dev/full");
-  ASSERT_EQ(0, text.Rewrite());
-  EXPECT_EQ(101, text.Write("/home/ann/ring.tvx"));
-  text.Close();
-  EXPECT_EQ(101, WriteWholeFile("/dev/full", "comment"));
+  const struct {
+    const char* what;
+    TFileCall full;
+    bool temporary;
+  } cases[] = {{"temporary", TFileCall::Write, true}, {"in place", TFileCall::Fallocate, false}};
+  for (const auto& c : cases) {
+    WriteBytes(name, old);
+    CallFault fault([&](TFileCall call) {
+      if (call == TFileCall::Mkstemp && !c.temporary) return EACCES;
+      return call == c.full ? ENOSPC : 0;
+    });
+    TTypedFile typed;
+    typed.Assign(name);
+    ASSERT_EQ(0, typed.Rewrite(Record)) << c.what;
+    int written = typed.Write(record.data());
+    int closed = typed.Close();
+    EXPECT_EQ(101, written != 0 ? written : closed) << c.what;
+    TTextFile text;
+    text.Assign(name);
+    ASSERT_EQ(0, text.Rewrite()) << c.what;
+    written = text.Write("/home/ann/ring.tvx");
+    closed = text.Close();
+    EXPECT_EQ(101, written != 0 ? written : closed) << c.what;
+    EXPECT_EQ(101, WriteWholeFile(name, "comment")) << c.what;
+    EXPECT_EQ(old, ReadBytes(name)) << c.what;
+    EXPECT_EQ(std::vector<std::string>{"set.tvx"}, FolderEntries(folder)) << c.what;
+  }
   EXPECT_EQ("Disk full", IOErrorText(101));
 }
 
@@ -384,24 +413,108 @@ TEST(TypedFile, ReplacementKeepsPermissionsAndANewFileFollowsTheUmask) {
   umask(saved);
 }
 
-TEST(TextFile, AFifoIsWrittenInPlace) {
-  std::string fifo = FreshFolder() + "/pipe";
-  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  TTextFile file;
-  file.Assign(fifo);
-  ASSERT_EQ(0, file.Rewrite());
-  ASSERT_EQ(0, file.Write("through"));
-  ASSERT_EQ(0, file.Flush());
-  ASSERT_EQ(0, file.Close());
-  char buffer[32] = {};
-  EXPECT_EQ(7, read(reader, buffer, sizeof buffer));
-  EXPECT_EQ(std::string("through"), buffer);
-  close(reader);
+// A FIFO, a socket or a device never holds a particle set, a comment or a start file:
+// every open and every save refuses it at once with 5 instead of waiting for a peer or
+// reading for ever. A child process under a time limit shows that nothing waits.
+TEST(Files, NamesThatAreNoRegularFileAreRefusedWithoutWaiting) {
+  std::string folder = FreshFolder();
+  std::string fifo = folder + "/pipe";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0666));
+  ASSERT_EQ(0, symlink("pipe", (folder + "/link-to-pipe").c_str()));
+  std::string socketName = folder + "/socket";
+  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socketName.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address));
+  std::vector<std::string> names = {fifo, folder + "/link-to-pipe", socketName};
+  for (const char* device : {"/dev/null", "/dev/zero", "/dev/full"})
+    if (PathExists(device)) names.push_back(device);
+
+  TChildEnd end = RunInChild([&] {
+    for (const std::string& name : names) {
+      std::string record = Pattern(Record, 3);
+      TTypedFile typed;
+      typed.Assign(name);
+      EXPECT_EQ(5, typed.Reset(Record)) << name;
+      EXPECT_EQ(5, typed.Rewrite(Record)) << name;
+      EXPECT_EQ(103, typed.Write(record.data())) << name;
+      TTextFile text;
+      text.Assign(name);
+      EXPECT_EQ(5, text.Reset()) << name;
+      EXPECT_EQ(5, text.Rewrite()) << name;
+      std::string content = "untouched";
+      EXPECT_FALSE(ReadWholeFile(name, content)) << name;
+      EXPECT_EQ("untouched", content) << name;
+      EXPECT_EQ(5, WriteWholeFile(name, "text")) << name;
+    }
+  });
+  close(listener);
+  EXPECT_EQ(TChildEnd::Passed, end) << (end == TChildEnd::TimedOut ? "an open waited" : "");
   struct stat st;
   ASSERT_EQ(0, lstat(fifo.c_str(), &st));
-  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO stays a FIFO";
+  EXPECT_EQ((std::vector<std::string>{"link-to-pipe", "pipe", "socket"}), FolderEntries(folder));
+}
+
+// Where the folder lets the file be written but not replaced, the save writes the
+// file itself once the rename is refused, and leaves no temporary behind.
+TEST(TypedFile, ARefusedRenameFallsBackToWritingInPlace) {
+  std::string folder = FreshFolder();
+  std::string name = folder + "/set.tvx";
+  std::string record = Pattern(Record, 52);
+  for (int refusal : {EPERM, EACCES}) {
+    WriteBytes(name, Pattern(Record, 53));
+    struct stat before;
+    ASSERT_EQ(0, stat(name.c_str(), &before));
+    CallFault fault([refusal](TFileCall call) { return call == TFileCall::Rename ? refusal : 0; });
+    TTypedFile file;
+    file.Assign(name);
+    ASSERT_EQ(0, file.Rewrite(Record));
+    ASSERT_EQ(0, file.Write(record.data()));
+    EXPECT_EQ(0, file.Close()) << std::strerror(refusal);
+    EXPECT_EQ(record, ReadBytes(name));
+    struct stat after;
+    ASSERT_EQ(0, stat(name.c_str(), &after));
+    EXPECT_EQ(before.st_ino, after.st_ino) << "the same file, written in place";
+    EXPECT_EQ(std::vector<std::string>{"set.tvx"}, FolderEntries(folder));
+  }
+  // Any other failure of the rename is reported, with the old file kept.
+  WriteBytes(name, "old");
+  CallFault fault([](TFileCall call) { return call == TFileCall::Rename ? EIO : 0; });
+  EXPECT_EQ(1000 + EIO, WriteWholeFile(name, "new"));
+  EXPECT_EQ("old", ReadBytes(name));
+  EXPECT_EQ(std::vector<std::string>{"set.tvx"}, FolderEntries(folder));
+}
+
+// A save over a file with several names writes the file itself, so every name sees
+// the new content and the names stay one file.
+TEST(TypedFile, ASaveOverAHardLinkedFileReachesEveryName) {
+  std::string folder = FreshFolder();
+  std::string name = folder + "/set.tvx";
+  std::string other = folder + "/other.tvx";
+  WriteBytes(name, Pattern(4000, 50));
+  ASSERT_EQ(0, link(name.c_str(), other.c_str()));
+  chmod(name.c_str(), 0640);
+  struct stat before;
+  ASSERT_EQ(0, stat(name.c_str(), &before));
+  std::string record = Pattern(Record, 51);
+  TTypedFile file;
+  file.Assign(name);
+  ASSERT_EQ(0, file.Rewrite(Record));
+  ASSERT_EQ(0, file.Write(record.data()));
+  EXPECT_EQ(Pattern(4000, 50), ReadBytes(other)) << "nothing changes before Close";
+  ASSERT_EQ(0, file.Close());
+  EXPECT_EQ(record, ReadBytes(name));
+  EXPECT_EQ(record, ReadBytes(other));
+  struct stat after;
+  ASSERT_EQ(0, stat(other.c_str(), &after));
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(2u, after.st_nlink);
+  EXPECT_EQ(0640u, after.st_mode & 07777);
+  ASSERT_EQ(0, WriteWholeFile(other, "short"));
+  EXPECT_EQ("short", ReadBytes(name)) << "cut to the new length";
+  EXPECT_EQ((std::vector<std::string>{"other.tvx", "set.tvx"}), FolderEntries(folder));
 }
 
 TEST(TextFile, ReadLnTakesOneLineAtATime) {

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "model/Global.h"
+#include "support/ChildProcess.h"
 #include "support/FakeDialogs.h"
 #include "support/FileFixtures.h"
 #include "support/WindowTest.h"
@@ -216,6 +218,45 @@ TEST_F(StartUp, FailedCreationOfTheStartFileLeavesImageModeWithNothingBuilt) {
   EXPECT_EQ(ViewX[2], 0);
   EXPECT_EQ(Stopped, 0);
   EXPECT_FALSE(MainForm->Go->isEnabled());
+}
+
+// A FIFO as the start file, as the set it names or as the set's comment file never holds
+// up the start: each is refused at once, as a file that cannot be opened. The start
+// runs in a child process under a time limit, so a wait would show as a failure.
+TEST_F(StartUp, AFifoInPlaceOfAFileDoesNotHoldUpTheStart) {
+  const std::string folder = FreshFolder();
+  const std::string fifo = folder + "/pipe.tvx";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  const std::string name = folder + "/ring.tvx";
+  WriteBytes(name, TRecordBytes().Particle(5, 1, 1, 1).Bytes);
+  ASSERT_EQ(0, mkfifo((folder + "/ring.txt").c_str(), 0600));
+
+  TChildEnd end = RunInChild([&] {
+    WriteStartFileContent(fifo);
+    CreateMainWindow();
+    EXPECT_TRUE(dialogs.Errors.empty());
+    EXPECT_EQ(MainForm->FName->Text(), "The easy square");
+    EXPECT_EQ(PresentCount(), 4);
+    ExpectCompletedStart();
+
+    WriteStartFileContent(name);
+    CreateMainWindow();
+    EXPECT_TRUE(dialogs.Errors.empty());
+    EXPECT_EQ(PresentCount(), 1);
+    EXPECT_EQ(MainForm->Comment->Text(), "No Comment");
+    ExpectCompletedStart();
+
+    // The start file itself a FIFO: it can be neither read nor made anew.
+    RemoveStartFile();
+    ASSERT_EQ(0, mkfifo(StartFilePath().c_str(), 0600));
+    CreateMainWindow();
+    ASSERT_EQ(dialogs.Errors.size(), 1u);
+    EXPECT_EQ(dialogs.Errors[0], "File access denied.");
+    EXPECT_EQ(ImageMode, 1);
+    EXPECT_FALSE(MainForm->Go->isEnabled());
+    RemoveStartFile();
+  });
+  EXPECT_EQ(end, TChildEnd::Passed) << (end == TChildEnd::TimedOut ? "the start waited" : "");
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ void InitDecimalSeparator() {
 
 namespace {
 
+uint64_t steps = 0;  // limb products of the conversions, for the bounded-work tests
+
 // The exact decimal expansion of a finite value: value = 0.Digits × 10^Exponent.
 struct DecimalDigits {
   std::string Digits;
@@ -37,6 +39,7 @@ class BigDecimal {
     } while (n != 0);
   }
   void Multiply(uint32_t factor) {
+    steps += limbs_.size();
     uint64_t carry = 0;
     for (uint32_t& limb : limbs_) {
       uint64_t v = uint64_t(limb) * factor + carry;
@@ -139,6 +142,127 @@ void RoundDigits(DecimalDigits& d, size_t count) {
   d.Digits.resize(last + 1);
 }
 
+// A positive number of 256 bits and a binary exponent: value = (W[3] … W[0]) × 2^Exp,
+// with the top bit of W[3] set. Every product is cut to 256 bits (rounded down), so an
+// approximation never exceeds the value it stands for.
+struct Wide {
+  uint64_t W[4];
+  int Exp;
+};
+
+Wide Multiply(const Wide& a, const Wide& b) {
+  steps += 16;
+  uint64_t p[8] = {};
+  for (int i = 0; i < 4; ++i) {
+    unsigned __int128 carry = 0;
+    for (int j = 0; j < 4; ++j) {
+      unsigned __int128 t = static_cast<unsigned __int128>(a.W[i]) * b.W[j] + p[i + j] + carry;
+      p[i + j] = static_cast<uint64_t>(t);
+      carry = t >> 64;
+    }
+    p[i + 4] = static_cast<uint64_t>(carry);
+  }
+  Wide r{{p[4], p[5], p[6], p[7]}, a.Exp + b.Exp + 256};
+  if ((p[7] >> 63) == 0) {  // the product of two numbers in [1, 2) lies in [1, 4)
+    for (int k = 7; k > 4; --k) r.W[k - 4] = (p[k] << 1) | (p[k - 1] >> 63);
+    r.W[0] = (p[4] << 1) | (p[3] >> 63);
+    --r.Exp;
+  }
+  return r;
+}
+
+// 10^(2^i) and 10^-(2^i) for i = 0 … 12, enough for every scale an extended value
+// needs (|exponent| below 8192). The positive powers are exact up to 10^64; each
+// squaring at most doubles the relative error and adds 2^-255, so the worst entry,
+// 10^-4096, is within 2^-242 of the true power.
+struct PowerTable {
+  Wide Up[13], Down[13];
+  PowerTable() {
+    Up[0] = Wide{{0, 0, 0, uint64_t(10) << 60}, -252};
+    // 0.1 = floor(2^259 / 10) × 2^-259, by long division of 2^259.
+    uint64_t rest = 8;  // 2^259 = 8 × 2^256
+    uint64_t tenth[4];
+    for (int k = 3; k >= 0; --k) {
+      unsigned __int128 n = (static_cast<unsigned __int128>(rest) << 64);
+      tenth[k] = static_cast<uint64_t>(n / 10);
+      rest = static_cast<uint64_t>(n % 10);
+    }
+    Down[0] = Wide{{tenth[0], tenth[1], tenth[2], tenth[3]}, -259};
+    for (int i = 1; i < 13; ++i) {
+      Up[i] = Multiply(Up[i - 1], Up[i - 1]);
+      Down[i] = Multiply(Down[i - 1], Down[i - 1]);
+    }
+  }
+};
+
+// 10^scale from the table: at most 13 factors, within 2^-237 of the true power with
+// the products' own cuts.
+Wide PowerOfTen(int scale) {
+  static const PowerTable table;
+  const Wide* powers = scale < 0 ? table.Down : table.Up;
+  unsigned n = static_cast<unsigned>(scale < 0 ? -scale : scale);
+  Wide result{{0, 0, 0, uint64_t(1) << 63}, -255};  // 1
+  for (int i = 0; n != 0; ++i, n >>= 1)
+    if (n & 1) result = Multiply(result, powers[i]);
+  return result;
+}
+
+// The 15 significant digits of Mantissa × 2^BinaryExponent, rounded half away from
+// zero, from an approximation good to 2^-230; false where the value lies too close
+// to a half of the last digit for the approximation to tell (a tie among them).
+bool NearestDigitsFast(uint64_t mantissa, int binaryExponent, DecimalDigits& result) {
+  int lead = __builtin_clzll(mantissa);
+  mantissa <<= lead;
+  binaryExponent -= lead;
+  // Scale to 15 digits before the point: the estimate of the decimal exponent may be
+  // one too small, which the check below puts right.
+  int scale = 14 - static_cast<int>(std::floor((binaryExponent + 63) * 0.30102999566398119521));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Wide y = Multiply(PowerOfTen(scale), Wide{{0, 0, 0, mantissa}, binaryExponent - 192});
+    // y = integer part . fraction, with the point `point` bits above bit 0.
+    const int point = -y.Exp;
+    if (point < 193 || point > 255) return false;
+    const int intBits = 256 - point;  // at most 63
+    const uint64_t integer = y.W[3] >> (64 - intBits);
+    if (integer < 100000000000000ull) {
+      ++scale;
+      continue;
+    }
+    if (integer >= 1000000000000000ull) {
+      --scale;
+      continue;
+    }
+    // The fraction, moved to the top of 256 bits: a half is 2^255. The true value lies
+    // above the approximation by less than 2^76 in these units, so below 2^255 − 2^86
+    // it rounds down, from 2^255 up, and in between no decision is safe.
+    uint64_t f[4];
+    for (int k = 3; k >= 0; --k) f[k] = (y.W[k] << intBits) | (k > 0 ? y.W[k - 1] >> (64 - intBits) : 0);
+    if (f[3] == 0x7FFFFFFFFFFFFFFFull && f[2] == ~0ull && f[1] >= 0xFFFFFFFFFFC00000ull) return false;
+    uint64_t digits = integer + ((f[3] >> 63) ? 1 : 0);
+    result.Exponent = 15 - scale;
+    if (digits == 1000000000000000ull) {
+      digits = 100000000000000ull;
+      ++result.Exponent;
+    }
+    while (digits % 10 == 0) digits /= 10;
+    result.Digits = std::to_string(digits);
+    return true;
+  }
+  return false;
+}
+
+// The 15 significant digits of a finite nonzero value, rounded half away from zero,
+// trailing zeros dropped. The exact expansion decides only where the approximation
+// cannot: next to a tie, which needs a value of at most 16 significant digits and so
+// a binary exponent near 0, where the expansion is short.
+DecimalDigits NearestDigits(uint64_t mantissa, int binaryExponent) {
+  DecimalDigits d;
+  if (NearestDigitsFast(mantissa, binaryExponent, d)) return d;
+  d = ExactDigits(mantissa, binaryExponent);
+  RoundDigits(d, 15);
+  return d;
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 locale_t ClassicLocale() {
@@ -156,8 +280,7 @@ std::string FloatToStr(Extended value) {
     case ValueKind::Infinite: return parts.Negative ? "-INF" : "INF";
     case ValueKind::Finite: break;
   }
-  DecimalDigits d = ExactDigits(parts.Mantissa, parts.BinaryExponent);
-  RoundDigits(d, 15);
+  DecimalDigits d = NearestDigits(parts.Mantissa, parts.BinaryExponent);
   const std::string& digits = d.Digits;
   const int n = static_cast<int>(digits.size());
   const int e = d.Exponent;
@@ -223,6 +346,8 @@ Extended StrToFloat(const std::string& text) {
   if (std::isinf(value)) throw EConvertError::InvalidFloat(text);
   return value;
 }
+
+uint64_t FloatToStrStepsForTesting() { return steps; }
 
 int32_t StrToInt(const std::string& text) {
   size_t i = 0;

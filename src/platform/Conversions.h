@@ -12,6 +12,8 @@ void InitDecimalSeparator();  // from the C library's current locale (after setl
 
 // General form, 15 significant digits: 0.212, -0.212, 0.0001, 1E-5, 1.5E20, 1E15.
 std::string FloatToStr(Extended value);
+// Test hook: the limb products FloatToStr has done in this process, a measure of its work.
+uint64_t FloatToStrStepsForTesting();
 // Optional blanks, sign, digits with the separator, optional exponent; anything else,
 // or a value beyond the extended range, raises EConvertError.
 Extended StrToFloat(const std::string& text);

@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -16,8 +17,10 @@ constexpr int NotOpen = 103;
 constexpr int NotOpenForInput = 104;
 constexpr int NotOpenForOutput = 105;
 constexpr int InvalidFilename = 3;
+constexpr int AccessDenied = 5;
 
 int writeFault = 0;
+std::function<int(TFileCall)> callFault;
 
 // The run-time code of a system error; an error without a code of its own is
 // reported as 1000 + errno, so the user can still tell them apart.
@@ -27,13 +30,70 @@ int CodeOf(int error) {
     case ENOENT: return 2;
     case ENOTDIR: case ENAMETOOLONG: case EINVAL: case ELOOP: return InvalidFilename;
     case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: return 5;
+    case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: return AccessDenied;
     case ENOSPC: case EDQUOT: return 101;
     default: return 1000 + error;
   }
 }
 
 int LastCode() { return CodeOf(errno); }
+
+// The system calls of opening and saving, each of which a test can make fail.
+namespace sys {
+
+bool Faulted(TFileCall call) {
+  if (!callFault) return false;
+  int error = callFault(call);
+  if (error == 0) return false;
+  errno = error;
+  return true;
+}
+
+int Stat(const std::string& path, struct stat& st) {
+  return Faulted(TFileCall::Stat) ? -1 : stat(path.c_str(), &st);
+}
+int Open(const std::string& path, int flags, mode_t mode = 0) {
+  return Faulted(TFileCall::Open) ? -1 : open(path.c_str(), flags, mode);
+}
+int Fstat(int fd, struct stat& st) { return Faulted(TFileCall::Fstat) ? -1 : fstat(fd, &st); }
+ssize_t Read(int fd, void* data, std::size_t size) {
+  return Faulted(TFileCall::Read) ? -1 : read(fd, data, size);
+}
+int Mkstemp(std::string& pattern) {
+  return Faulted(TFileCall::Mkstemp) ? -1 : mkostemp(&pattern[0], O_CLOEXEC);
+}
+ssize_t Write(int fd, const void* data, std::size_t size) {
+  return Faulted(TFileCall::Write) ? -1 : write(fd, data, size);
+}
+int Fsync(int fd) { return Faulted(TFileCall::Fsync) ? -1 : fsync(fd); }
+int Fchown(int fd, uid_t owner, gid_t group) {
+  return Faulted(TFileCall::Fchown) ? -1 : fchown(fd, owner, group);
+}
+int Fchmod(int fd, mode_t mode) { return Faulted(TFileCall::Fchmod) ? -1 : fchmod(fd, mode); }
+int Close(int fd) {
+  if (Faulted(TFileCall::Close)) {
+    int error = errno;
+    close(fd);  // the descriptor is gone either way, as after a real failure
+    errno = error;
+    return -1;
+  }
+  return close(fd);
+}
+int Rename(const std::string& from, const std::string& to) {
+  return Faulted(TFileCall::Rename) ? -1 : rename(from.c_str(), to.c_str());
+}
+ssize_t Pread(int fd, void* data, std::size_t size, off_t at) {
+  return Faulted(TFileCall::Pread) ? -1 : pread(fd, data, size, at);
+}
+int Fallocate(int fd, off_t size) {  // returns the error, as posix_fallocate does
+  return Faulted(TFileCall::Fallocate) ? errno : posix_fallocate(fd, 0, size);
+}
+ssize_t Pwrite(int fd, const void* data, std::size_t size, off_t at) {
+  return Faulted(TFileCall::Pwrite) ? -1 : pwrite(fd, data, size, at);
+}
+int Ftruncate(int fd, off_t size) { return Faulted(TFileCall::Ftruncate) ? -1 : ftruncate(fd, size); }
+
+}  // namespace sys
 
 std::string FolderOf(const std::string& path) {
   std::string::size_type slash = path.rfind('/');
@@ -64,16 +124,91 @@ mode_t DefaultCreationMode() {
 }
 
 void SyncFolder(const std::string& folder) {
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = sys::Open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  fsync(fd);
+  sys::Fsync(fd);  // the rename is done; a folder that cannot be synced changes nothing
   close(fd);
+}
+
+// Opens a name that must be a regular file without ever waiting: a FIFO, a socket or
+// a device is refused before it is opened, and a name swapped for one in between is
+// caught by the non-blocking open. A folder gives the code its open gives, or 5.
+int OpenRegular(const std::string& name, int flags, int& fd) {
+  fd = -1;
+  struct stat st;
+  if (sys::Stat(name, st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return AccessDenied;
+  int opened = sys::Open(name, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (opened < 0) return LastCode();
+  int code = sys::Fstat(opened, st) != 0 ? LastCode() : S_ISREG(st.st_mode) ? 0 : AccessDenied;
+  if (code != 0) {
+    close(opened);
+    return code;
+  }
+  fcntl(opened, F_SETFL, fcntl(opened, F_GETFL) & ~O_NONBLOCK);
+  fd = opened;
+  return 0;
+}
+
+// Writes all bytes at an offset; the code of the first failure.
+int WriteAllAt(int fd, const std::string& bytes, off_t at, bool checked) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = checked ? sys::Pwrite(fd, bytes.data() + done, bytes.size() - done, at + done)
+                        : pwrite(fd, bytes.data() + done, bytes.size() - done, at + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return LastCode();
+    if (n == 0) return CodeOf(ENOSPC);
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// Overwrites a regular file with new content so that the file holds either its old
+// bytes or the new ones: first the room for the new content is reserved, so a full
+// disk fails before a byte is changed; a failure after that puts the old bytes back.
+int OverwriteInPlace(int fd, bool readable, const std::string& content) {
+  struct stat st;
+  if (sys::Fstat(fd, st) != 0) return LastCode();
+  const off_t oldSize = st.st_size;
+  std::string old;
+  if (readable) {  // a write-only file cannot be read back; the reservation must do
+    old.resize(static_cast<std::size_t>(oldSize));
+    std::size_t got = 0;
+    while (got < old.size()) {
+      ssize_t n = sys::Pread(fd, &old[got], old.size() - got, static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return LastCode();
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    old.resize(got);
+  }
+  const off_t newSize = static_cast<off_t>(content.size());
+  const off_t room = std::max(oldSize, newSize);
+  if (room > 0) {
+    if (int error = sys::Fallocate(fd, room)) {
+      struct stat now;
+      if (fstat(fd, &now) == 0 && now.st_size != oldSize) ftruncate(fd, oldSize);
+      return CodeOf(error);
+    }
+  }
+  int code = WriteAllAt(fd, content, 0, true);
+  if (code == 0 && sys::Ftruncate(fd, newSize) != 0) code = LastCode();
+  if (code == 0 && sys::Fsync(fd) != 0) code = LastCode();
+  if (code != 0 && readable) {
+    // The room is still reserved, so the old bytes fit where they were.
+    WriteAllAt(fd, old, 0, false);
+    ftruncate(fd, oldSize);
+    fsync(fd);
+  }
+  return code;
 }
 
 }  // namespace
 
 // One open file of either kind. A file created for writing is normally a temporary
 // beside its target, renamed over it by Close; a failed step removes the temporary.
+// What is written is also kept, for a Close that has to overwrite the target instead.
 class FileHandle {
  public:
   FileHandle() = default;
@@ -88,13 +223,8 @@ class FileHandle {
   int OpenExisting(const std::string& name, bool forWriting) {
     Discard();
     if (name.empty()) return InvalidFilename;
-    int fd = open(name.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return LastCode();
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-      close(fd);
-      return CodeOf(EISDIR);
-    }
+    int fd = -1;
+    if (int code = OpenRegular(name, forWriting ? O_RDWR : O_RDONLY, fd)) return code;
     fd_ = fd;
     canRead_ = true;
     canWrite_ = forWriting;
@@ -107,33 +237,52 @@ class FileHandle {
     if (name.empty()) return InvalidFilename;
     std::string target = FinalTarget(name);
     struct stat st;
-    bool exists = stat(target.c_str(), &st) == 0;
+    bool exists = sys::Stat(target, st) == 0;
     // A name that cannot be looked up (a loop of links, say) fails as its creation would.
     if (!exists && errno != ENOENT) return LastCode();
-    if (exists && !S_ISREG(st.st_mode)) return OpenInPlace(target);  // a FIFO, a device
+    if (exists && !S_ISREG(st.st_mode)) return AccessDenied;  // a folder, FIFO, device
     // Fail here with the code the plain creation would give: an existing file must be
     // writable, a new one must be creatable (it is, empty, until Close replaces it).
-    int probe = exists ? open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY)
-                       : open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (probe < 0) return LastCode();
-    close(probe);
-    placeholder_ = !exists;
-    target_ = target;
-
-    std::string temp = FolderOf(target) + "/.tolvo-XXXXXX";
-    int fd = mkostemp(&temp[0], O_CLOEXEC);
-    if (fd < 0) {
-      // No room for a temporary beside it (a folder we may not write in, say): write
-      // the file itself, as a plain creation does.
-      placeholder_ = false;
-      int code = OpenInPlace(target);
-      if (code != 0 && !exists) unlink(target.c_str());
-      return code;
+    // The descriptor stays open for a save that has to overwrite the file itself.
+    int probe = -1;
+    if (exists) {
+      // Read access too where there is, to put the old bytes back if an overwrite fails.
+      if (OpenRegular(target, O_RDWR, probe) == 0) {
+        probeReadable_ = true;
+      } else if (int code = OpenRegular(target, O_WRONLY, probe)) {
+        return code;
+      }
+    } else {
+      probe = sys::Open(target, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+      if (probe < 0) return LastCode();
+      probeReadable_ = true;
+      placeholder_ = true;
     }
-    fd_ = fd;
-    temp_ = temp;
+    probe_ = probe;
+    target_ = target;
+    writing_ = true;
     canRead_ = readable;
     canWrite_ = true;
+
+    // A replacement would cut the other names of a hard-linked file off from the new
+    // content, and would hand another user's file to us.
+    if (exists && st.st_nlink > 1) return WriteInPlace();
+    std::string temp = FolderOf(target) + "/.tolvo-XXXXXX";
+    int fd = sys::Mkstemp(temp);
+    if (fd < 0) return WriteInPlace();  // no temporary beside it: a folder we may not write in
+    temp_ = temp;
+    fd_ = fd;
+    // The replacement takes the target's permissions, and its owner and group where we
+    // may give them (as root); a file whose owner or group would change is written in
+    // place instead.
+    if (sys::Fchmod(fd, exists ? st.st_mode & 07777 : DefaultCreationMode()) != 0) return FailCreation();
+    if (exists && sys::Fchown(fd, st.st_uid, st.st_gid) != 0) {
+      unlink(temp_.c_str());
+      temp_.clear();
+      close(fd_);
+      fd_ = -1;
+      return WriteInPlace();
+    }
     return 0;
   }
 
@@ -141,10 +290,11 @@ class FileHandle {
     if (!IsOpen()) return NotOpen;
     if (!canWrite_) return NotOpenForOutput;
     if (failure_ != 0) return failure_;
-    int code = writeFault;
     const char* bytes = static_cast<const char*>(data);
-    while (code == 0 && size > 0) {
-      ssize_t written = write(fd_, bytes, size);
+    int code = writeFault;
+    if (code == 0 && writing_) content_.append(bytes, size);
+    while (code == 0 && size > 0 && !Collecting()) {
+      ssize_t written = sys::Write(fd_, bytes, size);
       if (written < 0 && errno == EINTR) continue;
       if (written < 0) code = LastCode();
       else if (written == 0) code = CodeOf(ENOSPC);
@@ -153,7 +303,7 @@ class FileHandle {
         size -= static_cast<std::size_t>(written);
       }
     }
-    if (code != 0 && !temp_.empty()) Fail(code);
+    if (code != 0 && writing_) Fail(code);
     return code;
   }
 
@@ -164,7 +314,7 @@ class FileHandle {
     if (!CanRead()) return NotOpenForInput;
     char* bytes = static_cast<char*>(data);
     while (got < size) {
-      ssize_t count = read(fd_, bytes + got, size - got);
+      ssize_t count = sys::Read(fd_, bytes + got, size - got);
       if (count < 0 && errno == EINTR) continue;
       if (count < 0) return LastCode();
       if (count == 0) break;
@@ -175,6 +325,9 @@ class FileHandle {
 
   int Sticky() const { return failure_; }
 
+  // Writes go only to content_, for Close to put in place.
+  bool Collecting() const { return writing_ && temp_.empty(); }
+
   int Close() {
     if (!IsOpen()) return NotOpen;
     if (failure_ != 0) {
@@ -182,13 +335,13 @@ class FileHandle {
       Discard();
       return code;
     }
-    if (temp_.empty()) {
-      int code = close(fd_) == 0 ? 0 : LastCode();
+    if (!writing_) {
+      int code = sys::Close(fd_) == 0 ? 0 : LastCode();
       fd_ = -1;
       Discard();
       return code;
     }
-    int code = Replace();
+    int code = temp_.empty() ? PutInPlace() : Replace();
     if (code != 0) Fail(code);
     Discard();
     return code;
@@ -198,64 +351,84 @@ class FileHandle {
   void Discard() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
+    if (probe_ >= 0) close(probe_);
+    probe_ = -1;
     if (!temp_.empty()) unlink(temp_.c_str());
     if (placeholder_) unlink(target_.c_str());
     temp_.clear();
     target_.clear();
+    content_.clear();
     placeholder_ = false;
+    probeReadable_ = false;
+    writing_ = false;
     failure_ = 0;
     canRead_ = canWrite_ = false;
   }
 
  private:
-  int OpenInPlace(const std::string& target) {
-    int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) return LastCode();
-    fd_ = fd;
+  // From here on Close overwrites the target through the probe's descriptor.
+  int WriteInPlace() {
+    fd_ = probe_;
+    probe_ = -1;
+    writing_ = true;
     canRead_ = false;
-    canWrite_ = true;
     return 0;
   }
 
+  int PutInPlace() {
+    int code = OverwriteInPlace(fd_, probeReadable_, content_);
+    if (code != 0) return code;
+    // The content is in place and on the disk; the descriptor goes whatever close says.
+    close(fd_);
+    fd_ = -1;
+    placeholder_ = false;
+    return 0;
+  }
+
+  int FailCreation() {
+    int code = LastCode();
+    Discard();
+    return code;
+  }
+
   int Replace() {
-    if (fsync(fd_) != 0) return LastCode();
-    struct stat st;
-    if (stat(target_.c_str(), &st) == 0) {
-      // Keep the owner where we may (as root), and the permission bits always.
-      if (fchown(fd_, st.st_uid, st.st_gid) != 0) {
-        // only root may give a file away; the file is then ours
-      }
-      fchmod(fd_, st.st_mode & 07777);
-    } else {
-      fchmod(fd_, DefaultCreationMode());
-    }
+    if (sys::Fsync(fd_) != 0) return LastCode();
     int fd = fd_;
     fd_ = -1;
-    if (close(fd) != 0) return LastCode();
-    if (rename(temp_.c_str(), target_.c_str()) != 0) return LastCode();
+    if (sys::Close(fd) != 0) return LastCode();
+    if (sys::Rename(temp_, target_) != 0) {
+      int error = errno;
+      if (error != EACCES && error != EPERM) return CodeOf(error);
+      // The folder lets us write the file but not replace it (a sticky folder, say).
+      unlink(temp_.c_str());
+      temp_.clear();
+      fd_ = probe_;
+      probe_ = -1;
+      return PutInPlace();
+    }
     temp_.clear();
     placeholder_ = false;
     SyncFolder(FolderOf(target_));
     return 0;
   }
 
-  // A failed replacement: the temporary goes at once, the old file stays, and every
-  // later step reports the same code.
+  // A failed save: the temporary goes at once, the old file stays, and every later
+  // step reports the same code.
   void Fail(int code) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-    if (!temp_.empty()) unlink(temp_.c_str());
-    if (placeholder_) unlink(target_.c_str());
-    temp_.clear();
-    placeholder_ = false;
+    Discard();
     failure_ = code;
+    canWrite_ = true;
   }
 
   int fd_ = -1;
+  int probe_ = -1;  // the target itself, open for writing, while a save is under way
+  bool probeReadable_ = false;
+  bool writing_ = false;  // created by Create: the content goes to the target at Close
   bool canRead_ = false;
   bool canWrite_ = false;
   std::string temp_;
   std::string target_;
+  std::string content_;
   bool placeholder_ = false;  // the target did not exist; we made it to claim the name
   int failure_ = 0;
 };
@@ -452,3 +625,5 @@ void CreateStartFileFolder() {
 }
 
 void SetWriteFaultForTesting(int code) { writeFault = code; }
+
+void SetFileCallFaultForTesting(std::function<int(TFileCall)> fault) { callFault = std::move(fault); }

@@ -5,11 +5,17 @@
 //
 // A file created with Rewrite is written to a temporary file in the same folder and
 // put in place by Close, so a save that fails half-way leaves the old file as it was.
-// The rename follows a symbolic link to its target and keeps the target's permissions;
-// an existing target that is not a regular file is written in place.
+// The rename follows a symbolic link to its target and keeps the target's permissions.
+// Where a rename would not do (no temporary can be made beside the target, the rename
+// is refused, the target has other hard links or an owner the new file cannot keep),
+// Close overwrites the target in place, but only after the room for the new content
+// has been reserved, and puts the old bytes back if the overwrite fails.
+// A name that is not a regular file or folder (a FIFO, a socket, a device) is refused
+// with 5 at once, never waited on.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 class TTypedFile {
@@ -71,3 +77,12 @@ void CreateStartFileFolder();
 // Test hook: makes the next writes of Write/WriteWholeFile fail with this I/O code
 // (0 switches it off).
 void SetWriteFaultForTesting(int code);
+
+// The system calls that opening and saving a file make, for fault-injection tests.
+enum class TFileCall {
+  Stat, Open, Fstat, Read, Mkstemp, Write, Fsync, Fchown, Fchmod, Close, Rename,
+  Pread, Fallocate, Pwrite, Ftruncate,
+};
+// Test hook: asked before each of those calls; a nonzero answer makes the call fail
+// with that errno. An empty function switches it off.
+void SetFileCallFaultForTesting(std::function<int(TFileCall)> fault);

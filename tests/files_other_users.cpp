@@ -1,0 +1,165 @@
+// Saves where a second user meets the files: a folder the saver may not write in, a
+// shared sticky folder, a file that belongs to someone else. Run as root, each save
+// runs in a child process switched to the second user (nobody).
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "model/Global.h"
+#include "model/Records.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "support/ChildProcess.h"
+#include "support/FileFixtures.h"
+#include "support/Saves.h"
+
+namespace {
+
+std::string Pattern(std::size_t size, int seed) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('A' + (i * 7 + seed) % 26);
+  return bytes;
+}
+
+// The three kinds of save, each given the bytes the file is to hold.
+struct TWritePath {
+  const char* what;
+  std::size_t oldSize, newSize;
+  void (*save)(const std::string& name, const std::string& content);
+};
+
+const TWritePath WritePaths[] = {
+    {"record", RecordSize, RecordSize, SaveRecordBytes},
+    {"start file", 20, 6000, SaveStartFileName},
+    {"comment", 42, 8000, SaveCommentBytes},
+};
+
+struct TOwner {
+  uid_t uid;
+  gid_t gid;
+};
+
+TOwner OwnerOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(0, stat(path.c_str(), &st)) << path;
+  return {st.st_uid, st.st_gid};
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(0, stat(path.c_str(), &st)) << path;
+  return st.st_ino;
+}
+
+// Runs a save as the second user where the test runs as root, else as the test itself.
+TChildEnd AsSecondUser(const std::function<void()>& body) {
+  if (geteuid() == 0) return RunAsUser(SecondUser, SecondGroup, body);
+  return RunInChild(body);
+}
+
+class OtherUsers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why = SecondUserUnavailable();
+    if (!why.empty()) GTEST_SKIP() << why;
+  }
+};
+
+// The saver may write the file but not the folder, so no temporary can be made beside
+// it: the file is overwritten in place, and only once the room for the new content is
+// reserved. A limit on the file size stands for a disk that fills up during the save.
+TEST(InPlaceSave, AFullDiskLeavesTheOldFileByteForByte) {
+  if (geteuid() == 0 && !SecondUserUnavailable().empty()) GTEST_SKIP() << SecondUserUnavailable();
+  TSharedFolder folder(0755);
+  for (const TWritePath& path : WritePaths) {
+    SCOPED_TRACE(path.what);
+    const std::string name = folder.Path() + "/file";
+    const std::string old = Pattern(path.oldSize, 1);
+    const std::string content = Pattern(path.newSize, 2);
+    chmod(folder.Path().c_str(), 0755);
+    WriteBytes(name, old);
+    if (geteuid() == 0) chown(name.c_str(), SecondUser, SecondGroup);
+    else chmod(folder.Path().c_str(), 0555);
+
+    TChildEnd end = AsSecondUser([&] {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{path.newSize / 2, path.newSize / 2};
+      ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+      EXPECT_ANY_THROW(path.save(name, content)) << "the failed save is reported";
+    });
+    EXPECT_EQ(TChildEnd::Passed, end);
+    EXPECT_EQ(old, ReadBytes(name)) << "the old file is untouched";
+
+    end = AsSecondUser([&] { EXPECT_NO_THROW(path.save(name, content)); });
+    EXPECT_EQ(TChildEnd::Passed, end);
+    EXPECT_EQ(content, ReadBytes(name)) << "with room, the save is complete";
+    EXPECT_EQ(std::vector<std::string>{"file"}, FolderEntries(folder.Path())) << "no temporary";
+  }
+}
+
+// In a sticky folder such as /tmp, a writable file of another user may be written but
+// not replaced: the save writes it in place, and it stays that user's file.
+TEST_F(OtherUsers, ASaveOverAnotherUsersFileInAStickyFolderSucceeds) {
+  TSharedFolder folder(01777);
+  for (const TWritePath& path : WritePaths) {
+    SCOPED_TRACE(path.what);
+    const std::string name = folder.Path() + "/shared";
+    const std::string content = Pattern(path.newSize, 3);
+    WriteBytes(name, Pattern(path.oldSize, 4));
+    chown(name.c_str(), ThirdUser, ThirdGroup);
+    chmod(name.c_str(), 0666);
+    const ino_t inode = InodeOf(name);
+
+    TChildEnd end = AsSecondUser([&] { EXPECT_NO_THROW(path.save(name, content)); });
+    EXPECT_EQ(TChildEnd::Passed, end);
+    EXPECT_EQ(content, ReadBytes(name));
+    EXPECT_EQ(inode, InodeOf(name));
+    EXPECT_EQ(ThirdUser, OwnerOf(name).uid);
+    EXPECT_EQ(std::vector<std::string>{"shared"}, FolderEntries(folder.Path())) << "no temporary";
+  }
+}
+
+// A save over a file whose owner or group the saver cannot give to a new file keeps
+// the file and with it its owner and group.
+TEST_F(OtherUsers, ASaveKeepsTheOwnerAndGroupOfTheFile) {
+  TSharedFolder folder(0777);
+  const struct {
+    const char* what;
+    TOwner owner;
+  } cases[] = {
+      {"another user's file", {ThirdUser, ThirdGroup}},
+      {"the saver's file in a group the saver is not in", {SecondUser, ThirdGroup}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = folder.Path() + "/owned.tvx";
+    const std::string content = Pattern(RecordSize, 5);
+    WriteBytes(name, Pattern(RecordSize, 6));
+    chown(name.c_str(), c.owner.uid, c.owner.gid);
+    chmod(name.c_str(), 0666);
+    const ino_t inode = InodeOf(name);
+
+    TChildEnd end = AsSecondUser([&] { EXPECT_NO_THROW(SaveRecordBytes(name, content)); });
+    EXPECT_EQ(TChildEnd::Passed, end);
+    EXPECT_EQ(content, ReadBytes(name));
+    EXPECT_EQ(c.owner.uid, OwnerOf(name).uid);
+    EXPECT_EQ(c.owner.gid, OwnerOf(name).gid);
+    EXPECT_EQ(inode, InodeOf(name));
+    EXPECT_EQ(std::vector<std::string>{"owned.tvx"}, FolderEntries(folder.Path()));
+  }
+  // The saver's own file is still replaced as a whole, with a new inode.
+  const std::string own = folder.Path() + "/own.tvx";
+  WriteBytes(own, Pattern(RecordSize, 7));
+  chown(own.c_str(), SecondUser, SecondGroup);
+  const ino_t inode = InodeOf(own);
+  EXPECT_EQ(TChildEnd::Passed, AsSecondUser([&] { SaveRecordBytes(own, Pattern(RecordSize, 8)); }));
+  EXPECT_EQ(Pattern(RecordSize, 8), ReadBytes(own));
+  EXPECT_NE(inode, InodeOf(own));
+  EXPECT_EQ(SecondUser, OwnerOf(own).uid);
+}
+
+}  // namespace

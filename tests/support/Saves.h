@@ -1,0 +1,14 @@
+// The program's saves as the file tests drive them: each is given the file's name and
+// the bytes the file is to hold, and raises as the program's save does.
+#pragma once
+
+#include <string>
+
+// FileBuffer := the 3776 bytes, then the record write.
+void SaveRecordBytes(const std::string& name, const std::string& bytes);
+// StartFile bound to the name, LastFileName := the bytes, then the start-file write,
+// its creation raising or untested.
+void SaveStartFileName(const std::string& name, const std::string& bytes);
+void SaveStartFileNameUntested(const std::string& name, const std::string& bytes);
+// The comment save.
+void SaveCommentBytes(const std::string& name, const std::string& bytes);
