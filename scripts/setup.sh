@@ -5,9 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ make cmake qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev libbenchmark-dev fonts-liberation)
-missing=()
 # The fuzz targets of the test command: clang with its libFuzzer and sanitizer runtimes.
-packages+=(clang libclang-rt-dev)
+if [ "${1:-run}" = test ]; then
+  packages+=(clang libclang-rt-dev)
+fi
+missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
