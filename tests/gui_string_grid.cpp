@@ -249,6 +249,28 @@ TEST_F(GridNotifications, SecondPressOfADoubleClickGivesTheDoubleClickAlone) {
   ExpectCurrent(2, 4);
 }
 
+// A double click is the left button's: the other buttons' switch no listing, on the
+// cells or on the fixed ones.
+TEST_F(GridNotifications, OnlyTheLeftButtonDoubleClicks) {
+  QHeaderView* top = grid->horizontalHeader();
+  QWidget* corner = grid->findChild<QAbstractButton*>();
+  ASSERT_NE(corner, nullptr);
+  const struct {
+    const char* Name;
+    QPoint At;
+  } places[] = {{"a cell", Cell(2, 4)},
+                {"row 0", InWindow(top->viewport(), {top->sectionPosition(1) + 10, 8})},
+                {"corner", InWindow(corner, {5, 5})}};
+  for (const auto& p : places) {
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+      SCOPED_TRACE(std::string(p.Name) + (button == Qt::RightButton ? ", right" : ", middle"));
+      QTest::mouseDClick(Handle(), button, {}, p.At);
+      EXPECT_TRUE(Log.empty());
+      ExpectCurrent(1, 1);
+    }
+  }
+}
+
 TEST_F(GridNotifications, PressBesideTheCellsDoesNothing) {
   grid->setRowCount(3);  // room below the last row
   const QPoint below = InWindow(grid->viewport(), {20, grid->CellRect(1, 3).bottom() + 20});

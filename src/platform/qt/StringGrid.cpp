@@ -207,8 +207,10 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent* e) {
   if (OnClick) OnClick();
 }
 
-void TStringGrid::mouseDoubleClickEvent(QMouseEvent*) {
-  // Qt delivers the second press of a double click as this event alone.
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+  // Qt delivers the second press of a double click as this event alone; only the left
+  // button's counts.
+  if (e->button() != Qt::LeftButton) return;
   selecting_ = false;
   if (OnDblClick) OnDblClick();
 }
@@ -248,6 +250,7 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::MouseMove:
       return true;  // a fixed cell selects and moves nothing
     case QEvent::MouseButtonDblClick:
+      if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return true;
       selecting_ = false;
       if (OnDblClick) OnDblClick();
       return true;

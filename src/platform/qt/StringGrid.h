@@ -19,7 +19,7 @@
 // - a move by the keyboard (arrows, Page Up, Page Down, Home, End) or the wheel:
 //   OnSelectCell, the move, OnClick;
 // - a press on a fixed cell or beside the cells: nothing;
-// - the second press of a double click, anywhere on the grid: OnDblClick alone.
+// - the second press of a left double click, anywhere on the grid: OnDblClick alone.
 class TStringGrid : public QTableWidget {
  public:
   TStringGrid(int colCount, int rowCount, QWidget* parent);
