@@ -429,7 +429,7 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   SetWantsDialogKeys(this);
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
-    if (OnChange && !quiet_) OnChange();
+    if (OnChange) OnChange();
   });
 }
 
@@ -487,9 +487,7 @@ void TMemo::SetText(const std::string& text) {
   t.replace(QChar('\r'), QChar('\n'));
   bytewise_ = bytewise;
   if (t == LinesOf(this)) return;
-  quiet_ = bytewise;
   setPlainText(t);
-  quiet_ = false;
 }
 
 bool TMemo::event(QEvent* e) {
