@@ -177,7 +177,12 @@ class TEdit : public QLineEdit {
  protected:
   bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
+
+ private:
+  // The text a typed character inserts after OnKeyPress: empty when refused.
+  QString Filtered(const QString& typed);
 };
 
 // A memo. Its text is 8-bit, lines separated by CR LF. OnChange runs for every change
