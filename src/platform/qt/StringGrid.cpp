@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QWheelEvent>
 
@@ -45,6 +46,7 @@ TStringGrid::TStringGrid(int colCount, int rowCount, QWidget* parent)
   // corner cell (0, 0). All three take the double click and nothing else of the mouse.
   horizontalHeader()->viewport()->installEventFilter(this);
   verticalHeader()->viewport()->installEventFilter(this);
+  verticalScrollBar()->installEventFilter(this);  // the wheel over it moves as elsewhere
   for (QAbstractButton* b : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
     cornerCell_ = b;
     b->installEventFilter(this);
@@ -241,6 +243,10 @@ void TStringGrid::PaintCorner() {
 }
 
 bool TStringGrid::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == verticalScrollBar() && e->type() == QEvent::Wheel) {
+    wheelEvent(static_cast<QWheelEvent*>(e));
+    return true;
+  }
   const bool fixed = watched == cornerCell_ || watched == horizontalHeader()->viewport() ||
                      watched == verticalHeader()->viewport();
   if (!fixed) return QTableWidget::eventFilter(watched, e);
