@@ -265,6 +265,11 @@ TEST_F(Editor, YesWithAMalformedZStoresXAndYOnly) {
   EXPECT_EQ(Present[1], 1);
   EXPECT_EQ(Row(1), row);  // not refilled
   EXPECT_TRUE(d->isVisible());
+  // A click in the row, still the current one, refills the table with what was stored.
+  ClickCell(Table(), 2, 1);
+  Settle();
+  EXPECT_EQ(Row(1), (std::vector<std::string>{"1", "0.5", "0.25", row[3]}));
+  EXPECT_EQ(d->EditX->Text(), "0.5");
 }
 
 TEST_F(Editor, YesThenCancelLeavesTheBuffersAndTheDisplayPositions) {
@@ -445,6 +450,25 @@ TEST_F(Editor, SaveAsAppliesTheParametersAndWritesACopyOverAnyOldFile) {
   EditDlg->CancelBtn->click();
   EXPECT_EQ(B2, 0.5L);
   EXPECT_EQ(MainForm->EditB2->Text(), "2.718");
+}
+
+TEST_F(Editor, SaveAsWithAMalformedParameterShowsTheNameAndAppliesTheOnesBeforeIt) {
+  ASSERT_TRUE(ShowEditor());
+  const std::string copy = InFolder("copy.tvx");
+  const Extended c2 = C2, d2 = D2;
+  Type(EditDlg->EditB1, "3");
+  Type(EditDlg->EditC2, "1..5");
+  Type(EditDlg->EditD2, "7");
+  dialogs.SaveAnswers.push_back(copy);
+  EditDlg->Saveas->click();
+  EXPECT_EQ(dialogs.Errors, std::vector<std::string>{"'1..5' is not a valid floating point value."});
+  EXPECT_EQ(B1, 3);
+  EXPECT_EQ(C2, c2);
+  EXPECT_EQ(D2, d2);
+  EXPECT_EQ(EditDlg->EditFileName->Text(), copy);  // put there before the fields are read
+  EXPECT_TRUE(FolderEntries(Folder).empty());
+  EXPECT_TRUE(EditDlg->isVisible());
+  EXPECT_EQ(EditDlg->result(), 0);
 }
 
 TEST_F(Editor, SaveAsCancelledDoesNothing) {

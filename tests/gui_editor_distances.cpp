@@ -73,6 +73,10 @@ TEST_F(Distances, DistanceOrTheErrorThatLeavesTheResultAlone) {
       {"1", "4000", nullptr, "'' is not a valid floating point value."},
       {"5", "1", nullptr, "'' is not a valid floating point value."},  // an absent slot
       {"a", "b", nullptr, "'a' is not a valid integer value."},     // the first is read first
+      // The first slot's cells are read before the second slot's number and cells.
+      {"5", "b", nullptr, "'' is not a valid floating point value."},
+      {"61", "0", nullptr, "'' is not a valid floating point value."},
+      {"0", "-1", nullptr, "'X' is not a valid floating point value."},
       {"1", "2 ", nullptr, "'2 ' is not a valid integer value."},
       {"", "1", nullptr, "'' is not a valid integer value."},
       {"1.5", "1", nullptr, "'1.5' is not a valid integer value."},

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -68,6 +69,24 @@ TEST_F(Fields, FilteredFieldsRefuseLettersAndTheOthersTakeThem) {
   QTest::keyClick(MainForm->EditDT, Qt::Key_Backspace);
   QTest::keyClicks(MainForm->EditDT, "--1.2.3");
   EXPECT_EQ(MainForm->EditDT->Text(), "1.5,--1.2.3");
+}
+
+// What an input method commits (a dead key's letter, say) is typed text too: a filtered
+// field takes only the characters the filter lets through.
+TEST_F(Fields, AnInputMethodsCharactersPassTheFilterToo) {
+  for (TEdit* field : {MainForm->EditDT, MainForm->EditF2}) {
+    const bool filtered = field == MainForm->EditDT;
+    SCOPED_TRACE(filtered ? "filtered" : "not filtered");
+    field->setFocus();
+    field->SetText("1");
+    field->end(false);
+    QInputMethodEvent composing(QString::fromUtf8("\xC2\xB4"), {});
+    QApplication::sendEvent(field, &composing);
+    QInputMethodEvent committed;
+    committed.setCommitString(QString::fromUtf8("\xC3\xA9") + "5a,");
+    QApplication::sendEvent(field, &committed);
+    EXPECT_EQ(field->text(), filtered ? QString("15,") : QString::fromUtf8("1\xC3\xA9") + "5a,");
+  }
 }
 
 TEST_F(Fields, TypingOneAPointFiveAndLeavingSetsTheTimeStep) {

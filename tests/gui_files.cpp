@@ -631,22 +631,27 @@ class CommentBytes : public CommentQuestion {
   }
 };
 
-TEST_F(CommentBytes, LoadShowsOneCharacterPerByteAndCountsNoChange) {
+TEST_F(CommentBytes, LoadShowsOneCharacterPerByteAndChangesTheMemoAsAnyText) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.label);
     Restart();
+    dialogs.Confirms.clear();
     OpenFile(PlantRing(c.bytes));
     ASSERT_TRUE(dialogs.Errors.empty());
     EXPECT_EQ(MainForm->Comment->toPlainText().left(2), QString::fromLatin1(c.bytes.substr(0, 2).c_str()));
     EXPECT_EQ(MainForm->Comment->Text(), c.bytes);
-    EXPECT_FALSE(CommentChanged);
-    // Leaving the memo asks nothing and writes nothing.
+    EXPECT_TRUE(CommentChanged);  // a load of another text than the memo's
+    // Leaving the memo asks; No writes nothing.
     MainForm->Comment->setFocus();
     QApplication::processEvents();
     MainForm->FName->setFocus();
     QApplication::processEvents();
-    EXPECT_TRUE(dialogs.Confirms.empty());
+    EXPECT_EQ(dialogs.Confirms, std::vector<std::string>{"The text was changed. Save now?"});
     EXPECT_EQ(ReadBytes(InFolder("ring.txt")), c.bytes);
+    // A load of the text the memo holds changes nothing.
+    OpenFile(InFolder("ring.tvx"));
+    EXPECT_FALSE(CommentChanged);
+    EXPECT_EQ(MainForm->Comment->Text(), c.bytes);
   }
 }
 
@@ -682,10 +687,14 @@ TEST_F(CommentBytes, TextValidInTheLocaleReadsAsItDidAndKeepsItsByteOrderMark) {
   // in the form it was loaded in.
   OpenFile(PlantRing("\xE9t\xE9"));
   EXPECT_EQ(MainForm->Comment->Text(), "\xE9t\xE9");
-  EXPECT_FALSE(CommentChanged);
+  EXPECT_TRUE(CommentChanged);  // another text than the memo's
+  CommentChanged = false;
   OpenFile(PlantRing("\xC3\xA9t\xC3\xA9"));
   EXPECT_FALSE(CommentChanged);
   EXPECT_EQ(MainForm->Comment->Text(), "\xC3\xA9t\xC3\xA9");
+  OpenFile(PlantRing("\xE9t\xE9"));
+  EXPECT_FALSE(CommentChanged);
+  EXPECT_EQ(MainForm->Comment->Text(), "\xE9t\xE9");
 }
 
 TEST_F(FileCommands, ExitClosesAtOnceWhenIdleAndAfterTheRunDuringOne) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
@@ -57,11 +58,12 @@ class GridNotifications : public ::testing::Test {
   void Release(int col, int row, Qt::KeyboardModifiers mods = {}) {
     QTest::mouseRelease(Handle(), Qt::LeftButton, mods, Cell(col, row));
   }
-  void Wheel(int delta) {
-    const QPoint at = grid->CellRect(2, 2).center();
-    QWheelEvent e(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(grid->viewport(), &e);
+  void Wheel(int delta, QWidget* over = nullptr) {
+    if (!over) over = grid->viewport();
+    const QPoint at = over->rect().center();
+    QWheelEvent e(at, over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(over, &e);
   }
 
   // The selected range as "left,top-right,bottom".
@@ -212,6 +214,10 @@ TEST_F(GridNotifications, WheelMovesOneRowPerNotch) {
   Wheel(120);  // already in the first row
   EXPECT_TRUE(Log.empty());
   ExpectCurrent(1, 1);
+  // Over the scroll bar, part of the grid, the wheel moves the current cell as well.
+  Wheel(-240, grid->verticalScrollBar());
+  EXPECT_EQ(Log, Steps({"select 1,3 from 1,1", "click at 1,3"}));
+  ExpectCurrent(1, 3);
 }
 
 TEST_F(GridNotifications, FixedCellsTakeNoPressButTheDoubleClick) {
@@ -247,6 +253,28 @@ TEST_F(GridNotifications, SecondPressOfADoubleClickGivesTheDoubleClickAlone) {
   QTest::mouseDClick(Handle(), Qt::LeftButton, {}, Cell(2, 4));
   EXPECT_EQ(Log, Steps({"select 2,4 from 1,1", "click at 2,4", "double click"}));
   ExpectCurrent(2, 4);
+}
+
+// A double click is the left button's: the other buttons' switch no listing, on the
+// cells or on the fixed ones.
+TEST_F(GridNotifications, OnlyTheLeftButtonDoubleClicks) {
+  QHeaderView* top = grid->horizontalHeader();
+  QWidget* corner = grid->findChild<QAbstractButton*>();
+  ASSERT_NE(corner, nullptr);
+  const struct {
+    const char* Name;
+    QPoint At;
+  } places[] = {{"a cell", Cell(2, 4)},
+                {"row 0", InWindow(top->viewport(), {top->sectionPosition(1) + 10, 8})},
+                {"corner", InWindow(corner, {5, 5})}};
+  for (const auto& p : places) {
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+      SCOPED_TRACE(std::string(p.Name) + (button == Qt::RightButton ? ", right" : ", middle"));
+      QTest::mouseDClick(Handle(), button, {}, p.At);
+      EXPECT_TRUE(Log.empty());
+      ExpectCurrent(1, 1);
+    }
+  }
 }
 
 TEST_F(GridNotifications, PressBesideTheCellsDoesNothing) {

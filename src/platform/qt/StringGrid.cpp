@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QWheelEvent>
 
@@ -45,6 +46,7 @@ TStringGrid::TStringGrid(int colCount, int rowCount, QWidget* parent)
   // corner cell (0, 0). All three take the double click and nothing else of the mouse.
   horizontalHeader()->viewport()->installEventFilter(this);
   verticalHeader()->viewport()->installEventFilter(this);
+  verticalScrollBar()->installEventFilter(this);  // the wheel over it moves as elsewhere
   for (QAbstractButton* b : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
     cornerCell_ = b;
     b->installEventFilter(this);
@@ -207,8 +209,10 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent* e) {
   if (OnClick) OnClick();
 }
 
-void TStringGrid::mouseDoubleClickEvent(QMouseEvent*) {
-  // Qt delivers the second press of a double click as this event alone.
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+  // Qt delivers the second press of a double click as this event alone; only the left
+  // button's counts.
+  if (e->button() != Qt::LeftButton) return;
   selecting_ = false;
   if (OnDblClick) OnDblClick();
 }
@@ -239,6 +243,10 @@ void TStringGrid::PaintCorner() {
 }
 
 bool TStringGrid::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == verticalScrollBar() && e->type() == QEvent::Wheel) {
+    wheelEvent(static_cast<QWheelEvent*>(e));
+    return true;
+  }
   const bool fixed = watched == cornerCell_ || watched == horizontalHeader()->viewport() ||
                      watched == verticalHeader()->viewport();
   if (!fixed) return QTableWidget::eventFilter(watched, e);
@@ -248,6 +256,7 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::MouseMove:
       return true;  // a fixed cell selects and moves nothing
     case QEvent::MouseButtonDblClick:
+      if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return true;
       selecting_ = false;
       if (OnDblClick) OnDblClick();
       return true;

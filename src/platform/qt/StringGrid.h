@@ -16,10 +16,10 @@
 //   forbade it; with Shift the press only extends the selected range and notifies
 //   nothing; moving with the button held extends the range;
 // - the release after a press on a non-fixed cell: OnClick;
-// - a move by the keyboard (arrows, Page Up, Page Down, Home, End) or the wheel:
-//   OnSelectCell, the move, OnClick;
+// - a move by the keyboard (arrows, Page Up, Page Down, Home, End) or the wheel (also
+//   over the scroll bar): OnSelectCell, the move, OnClick;
 // - a press on a fixed cell or beside the cells: nothing;
-// - the second press of a double click, anywhere on the grid: OnDblClick alone.
+// - the second press of a left double click, anywhere on the grid: OnDblClick alone.
 class TStringGrid : public QTableWidget {
  public:
   TStringGrid(int colCount, int rowCount, QWidget* parent);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -397,23 +398,46 @@ bool TEdit::event(QEvent* e) {
   return YieldToWindowShortcut(this, e) || QLineEdit::event(e);
 }
 
+QString TEdit::Filtered(const QString& typed) {
+  std::string bytes = ToLocal(typed);
+  char key = bytes.empty() ? '\0' : bytes[0];
+  const char original = key;
+  OnKeyPress(key);
+  if (key == 27) return QString();
+  return key == original ? typed : FromLocal(std::string(1, key));
+}
+
 void TEdit::keyPressEvent(QKeyEvent* e) {
   if (!OnKeyPress || !ProducesCharacter(e)) {
     QLineEdit::keyPressEvent(e);
     return;
   }
-  std::string typed = ToLocal(e->text());
-  char key = typed.empty() ? '\0' : typed[0];
-  const char original = key;
-  OnKeyPress(key);
-  if (key == 27) {
-    e->accept();
-  } else if (key == original) {
+  const QString text = Filtered(e->text());
+  if (text == e->text()) {
     QLineEdit::keyPressEvent(e);
-  } else {
-    insert(FromLocal(std::string(1, key)));
-    e->accept();
+    return;
   }
+  if (!text.isEmpty()) insert(text);
+  e->accept();
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent* e) {
+  // A character an input method commits (after a dead key, say) is typed as well.
+  if (!OnKeyPress || e->commitString().isEmpty()) {
+    QLineEdit::inputMethodEvent(e);
+    return;
+  }
+  QString passed;
+  const QString committed = e->commitString();
+  for (qsizetype i = 0; i < committed.size(); ++i) {
+    const qsizetype length = committed[i].isHighSurrogate() && i + 1 < committed.size() ? 2 : 1;
+    passed += Filtered(committed.mid(i, length));
+    i += length - 1;
+  }
+  QInputMethodEvent filtered(e->preeditString(), e->attributes());
+  filtered.setCommitString(passed, e->replacementStart(), e->replacementLength());
+  QLineEdit::inputMethodEvent(&filtered);
+  e->accept();
 }
 
 void TEdit::focusOutEvent(QFocusEvent* e) {
@@ -429,7 +453,7 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   SetWantsDialogKeys(this);
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
-    if (OnChange && !quiet_) OnChange();
+    if (OnChange) OnChange();
   });
 }
 
@@ -487,9 +511,7 @@ void TMemo::SetText(const std::string& text) {
   t.replace(QChar('\r'), QChar('\n'));
   bytewise_ = bytewise;
   if (t == LinesOf(this)) return;
-  quiet_ = bytewise;
   setPlainText(t);
-  quiet_ = false;
 }
 
 bool TMemo::event(QEvent* e) {

@@ -177,7 +177,12 @@ class TEdit : public QLineEdit {
  protected:
   bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
+
+ private:
+  // The text a typed character inserts after OnKeyPress: empty when refused.
+  QString Filtered(const QString& typed);
 };
 
 // A memo. Its text is 8-bit, lines separated by CR LF. OnChange runs for every change
@@ -185,7 +190,7 @@ class TEdit : public QLineEdit {
 // focus moves from it to another control of the window. It keeps Enter and Escape.
 // Bytes that are not valid text in the locale's encoding (a file from an 8-bit code
 // page) are shown one character per byte, as Latin-1 maps them, and Text gives them
-// back unchanged; setting such a text is no change by itself.
+// back unchanged; setting such a text changes the memo as any other text does.
 class TMemo : public QPlainTextEdit {
  public:
   explicit TMemo(QWidget* parent);
@@ -200,7 +205,6 @@ class TMemo : public QPlainTextEdit {
 
  private:
   bool bytewise_ = false;  // the text stands one character per byte
-  bool quiet_ = false;     // a bytewise SetText in progress
 };
 
 // The drawing surface of a window: a picture that the drawing routines paint into at
