@@ -118,5 +118,48 @@ inline int64_t Round(Extended a) {
   return r;
 }
 
-}  // namespace fpu
+// The same steps without a look at the status word, for a computation that reads the
+// flags once at its end. Not volatile: the compiler schedules them like plain
+// arithmetic, and deletes one whose result is never used, so every value whose faults
+// count must reach what the final status read takes as its input.
+namespace unchecked {
 
+inline Extended Sqrt(Extended a) {
+  Extended r;
+  asm("fsqrt" : "=t"(r) : "0"(a));
+  return r;
+}
+
+inline Extended Ln(Extended a) {
+  Extended r;
+  asm("fldln2\n\tfxch %%st(1)\n\tfyl2x" : "=t"(r) : "0"(a) : "st(1)");
+  return r;
+}
+
+// The steps of fpu::Exp, each rounded once.
+inline Extended Exp(Extended x) {
+  Extended t, n, g, r;
+  asm("fldl2e\n\tfmulp %%st, %%st(1)" : "=t"(t) : "0"(x) : "st(1)");
+  asm("frndint" : "=t"(n) : "0"(t));
+  const Extended f = t - n;
+  asm("f2xm1" : "=t"(g) : "0"(f));
+  const Extended e = g + 1.0L;
+  asm("fscale" : "=t"(r) : "0"(e), "u"(n));
+  return r;
+}
+
+// Clears the sticky flags where an unchecked computation begins; no load or store of
+// memory moves across it, so nothing of the computation runs before it.
+inline void Begin() { asm volatile("fnclex" ::: "memory"); }
+
+// The fault flags raised since Begin, read once every value in `results` is stored.
+template <class T>
+inline unsigned short Faults(const T& results) {
+  unsigned short sw;
+  asm volatile("fnstsw %0" : "=am"(sw) : "m"(results));
+  return sw & FaultFlags;
+}
+
+}  // namespace unchecked
+
+}  // namespace fpu
