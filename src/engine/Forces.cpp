@@ -55,14 +55,6 @@ Extended Force(int32_t k) {
 
 }  // namespace
 
-int32_t ScopeSign() { return Settings.Taoscope ? 1 : -1; }
-
-int32_t PairSign(int32_t K, int32_t I) {
-  // The difference in 64 bits: no overflow for any two 32-bit numbers.
-  if ((static_cast<int64_t>(K) - I) % 2 == 0) return 1;
-  return -ScopeSign();
-}
-
 Extended ForceX(int32_t k) { return Force<0>(k); }
 Extended ForceY(int32_t k) { return Force<1>(k); }
 Extended ForceZ(int32_t k) { return Force<2>(k); }

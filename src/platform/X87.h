@@ -136,10 +136,9 @@ inline Extended Ln(Extended a) {
   return r;
 }
 
-// The steps of fpu::Exp, each rounded once.
-inline Extended Exp(Extended x) {
-  Extended t, n, g, r;
-  asm("fldl2e\n\tfmulp %%st, %%st(1)" : "=t"(t) : "0"(x) : "st(1)");
+// The steps of fpu::Exp from T = x × log2 e on.
+inline Extended ExpFrom(Extended t) {
+  Extended n, g, r;
   asm("frndint" : "=t"(n) : "0"(t));
   const Extended f = t - n;
   asm("f2xm1" : "=t"(g) : "0"(f));
@@ -148,8 +147,39 @@ inline Extended Exp(Extended x) {
   return r;
 }
 
-// Clears the sticky flags where an unchecked computation begins; no load or store of
-// memory moves across it, so nothing of the computation runs before it.
+// 2^n as an extended value, for a normal one (-16382 <= n <= 16383).
+inline Extended PowerOfTwo(int64_t n) {
+  const uint64_t mantissa = 1ull << 63;
+  const uint16_t exponent = static_cast<uint16_t>(n + 16383);
+  Extended p = 0;
+  __builtin_memcpy(&p, &mantissa, 8);
+  __builtin_memcpy(reinterpret_cast<char*>(&p) + 8, &exponent, 2);
+  return p;
+}
+
+// fpu::Exp to the last bit, with the same faults. Where T = x × log2 e is below 2^62 in
+// magnitude and the result normal, the two slowest steps are done another way with the
+// same result: N = round(T) by the integer store, which rounds as frndint does under
+// the same control word, and the scaling of 2^F by 2^N by a multiplication with that
+// power of two, exact for a normal result as fscale's is. Elsewhere, and for a T that
+// is not a number, the unit's own steps run.
+inline Extended Exp(Extended x) {
+  Extended t;
+  asm("fldl2e\n\tfmulp %%st, %%st(1)" : "=t"(t) : "0"(x) : "st(1)");
+  if (!(__builtin_fabsl(t) < 0x1p62L)) return ExpFrom(t);
+  int64_t n;
+  asm("fistpll %0" : "=m"(n) : "t"(t) : "st");
+  if (n < -16380 || n > 16380) return ExpFrom(t);
+  const Extended f = t - static_cast<Extended>(n);
+  Extended g;
+  asm("f2xm1" : "=t"(g) : "0"(f));
+  const Extended e = g + 1.0L;
+  return e * PowerOfTwo(n);
+}
+
+// Clears the sticky flags where an unchecked computation begins. No load or store of
+// memory moves across it, so an operation whose operands are all loaded after it runs
+// after it; an operation on values already in registers might not.
 inline void Begin() { asm volatile("fnclex" ::: "memory"); }
 
 // The fault flags raised since Begin, read once every value in `results` is stored.

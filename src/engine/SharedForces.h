@@ -1,0 +1,21 @@
+// The forces of one whole step at once, with unchecked operations and every factor that
+// the three components and the two directions of a pair have in common computed once.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Formulas.h"
+#include "model/Global.h"
+
+struct TStepForces {
+  formulas::TGroup Groups[2];          // the step's two groups with their shell scales
+  Extended Force[3][MaxParticles + 1];  // by axis (x, y, z), for the stepped slots
+};
+
+// The forces on the present slots first..N, as ForceX, ForceY and ForceZ give them when
+// none of them faults. The caller clears the flags before (fpu::unchecked::Begin) and
+// reads them after with `out` among the values it waits for: the group scales are there
+// even where the formula does not use them, as every checked call takes them. Reads the
+// state the sums read and writes only `out`; returns false, having computed nothing,
+// unless exactly one formula block is checked.
+bool SharedForces(int32_t first, int32_t N, TStepForces& out);
