@@ -97,11 +97,11 @@ void TermsOn(int32_t i, int32_t k, Extended r, const typename F::TRadial& q, con
 // stepped end and the terms on it. A term is a chain of products and quotients of
 // (s × d) by factors that the two directions of a pair share when their signs and
 // source groups agree, and such a chain gives exactly the negated result for the
-// negated d: so along an axis where d, and with it X[i] - X[k], is not 0 the term on i
-// is the negated term on k.
+// negated d, X[i] - X[k] being exactly -(X[k] - X[i]); so the term on i is the negated
+// term on k. Where d is 0 both terms are zeros, maybe of different signs, and a sum
+// that starts from +0 ends the same whichever sign a zero it takes has.
 template <class F>
 void PairTerms(const TPlan& plan, TStepScales& scales, const TGroup* groups) {
-  const Extended* const C[3] = {X, Y, Z};
   for (int a = 0; a < plan.Count; ++a) {
     const int32_t k = plan.Sources[a];
     const bool kStepped = plan.Stepped[k];
@@ -125,9 +125,7 @@ void PairTerms(const TPlan& plan, TStepScales& scales, const TGroup* groups) {
       if (!iStepped) continue;
       if (PairSign(i, k) * ScopeSign() == sign && plan.TermGroup[i] == plan.TermGroup[k]) {
         Extended* const onI = Terms[i][k];
-        for (int axis = 0; axis < 3; ++axis)
-          onI[axis] = d[axis] != 0 ? -onK[axis]
-                                   : F::template Term<Op>(q, p, s, Op::Sub(C[axis][i], C[axis][k]), r);
+        for (int axis = 0; axis < 3; ++axis) onI[axis] = -onK[axis];
       } else if (plan.RadialGroup[i] == plan.RadialGroup[k]) {
         TermsOn<F>(i, k, r, q, groups[plan.Group[k]]);
       } else {
