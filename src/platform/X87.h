@@ -166,7 +166,7 @@ inline Extended PowerOfTwo(int64_t n) {
 inline Extended Exp(Extended x) {
   Extended t;
   asm("fldl2e\n\tfmulp %%st, %%st(1)" : "=t"(t) : "0"(x) : "st(1)");
-  if (!(__builtin_fabsl(t) < 0x1p62L)) return ExpFrom(t);
+  if (!__builtin_isless(__builtin_fabsl(t), 0x1p62L)) return ExpFrom(t);  // quiet for a NaN
   int64_t n;
   asm("fistpll %0" : "=m"(n) : "t"(t) : "st");
   if (n < -16380 || n > 16380) return ExpFrom(t);
