@@ -17,6 +17,40 @@
 
 void ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
+TScreenPace::TScreenPace(QWidget* widget) : QObject(widget), widget_(widget) {
+  timer_.setSingleShot(true);
+  connect(&timer_, &QTimer::timeout, this, [this] { Copy(); });
+}
+
+void TScreenPace::Request() {
+  if (timer_.isActive()) return;
+  const qint64 since = last_.isValid() ? last_.elapsed() : Interval;
+  timer_.start(since >= Interval ? 0 : static_cast<int>(Interval - since));
+}
+
+void TScreenPace::Hold() {
+  if (!held_) {
+    held_ = true;
+    widget_->setUpdatesEnabled(false);
+  }
+  Request();
+}
+
+TScreenPace* TScreenPace::Of(QWidget* widget) {
+  if (auto* pace = widget->findChild<TScreenPace*>(QString(), Qt::FindDirectChildrenOnly)) return pace;
+  return new TScreenPace(widget);
+}
+
+void TScreenPace::Copy() {
+  last_.start();
+  if (held_) {
+    held_ = false;
+    widget_->setUpdatesEnabled(true);  // which repaints it whole
+  } else {
+    widget_->update();
+  }
+}
+
 QString FromLocal(const std::string& bytes) {
   return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
@@ -532,7 +566,7 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent* e) {
 
 // --- drawing surface ---------------------------------------------------------------------------
 
-TCanvasArea::TCanvasArea(QWidget* parent) : QWidget(parent) {
+TCanvasArea::TCanvasArea(QWidget* parent) : QWidget(parent), pace_(new TScreenPace(this)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
 }
@@ -550,13 +584,13 @@ void TCanvasArea::FillRect(int left, int top, int right, int bottom, QRgb colour
   QPainter p(&Picture);
   p.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), QColor::fromRgb(colour));
   p.end();
-  update();
+  pace_->Request();
 }
 
 void TCanvasArea::SetPixel(int x, int y, QRgb colour) {
   if (x < 0 || y < 0 || x >= Picture.width() || y >= Picture.height()) return;
   Picture.setPixel(x, y, colour);
-  update();
+  pace_->Request();
 }
 
 void TCanvasArea::Line(int x1, int y1, int x2, int y2, QRgb colour) {
@@ -565,7 +599,7 @@ void TCanvasArea::Line(int x1, int y1, int x2, int y2, QRgb colour) {
   p.setPen(QPen(QColor::fromRgb(colour), 0));
   p.drawLine(x1, y1, x2, y2);
   p.end();
-  update();
+  pace_->Request();
 }
 
 void TCanvasArea::TextOut(int x, int y, const QString& text, QRgb colour, QRgb background) {
@@ -584,7 +618,7 @@ void TCanvasArea::TextOut(int x, int y, const QString& text, QRgb colour, QRgb b
   p.setPen(QColor::fromRgb(colour));
   p.drawText(x, y + fm.ascent(), text);
   p.end();
-  update();
+  pace_->Request();
 }
 
 void TCanvasArea::paintEvent(QPaintEvent* e) {
