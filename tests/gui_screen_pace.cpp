@@ -114,6 +114,19 @@ TEST_F(ScreenPace, TheListingIsRefilledAtEveryStepAndCopiedAtThePace) {
   EXPECT_GT(log.Times.size(), copies) << "a copy after the run";
 }
 
+// The rest of the window too: the step label takes every count, the screen a copy of
+// the window at most every 10 ms, and the last count after the run.
+TEST_F(ScreenPace, TheStepLabelIsCopiedAtThePaceAndEndsWithTheLastCount) {
+  ShowTime = 1;
+  TPaintLog log(MainForm->LTime);
+  const qint64 duration = RunFor(150);
+  ExpectPaced(log, duration, Steps);
+  EXPECT_EQ(MainForm->LTime->text(), QString::number(StepCount));
+  const size_t copies = log.Times.size();
+  QTest::qWait(40);
+  EXPECT_GT(log.Times.size(), copies) << "a copy after the run";
+}
+
 // A round that waits (as a dialog opened in it does) sees the last step reach the
 // screen while it waits.
 TEST_F(ScreenPace, AWaitingRunShowsItsLastState) {

@@ -9,13 +9,62 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <map>
 
 #include "platform/Errors.h"
 
-void ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+namespace {
+
+// Holds the repaints of the windows (their update requests) that come during a message
+// round of a run within 10 ms of the last one, and asks for them again when the time
+// is over. The widgets keep what is to be painted; the repaint paints all of it.
+class TWindowPace : public QObject {
+ public:
+  TWindowPace() {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      for (const QPointer<QWidget>& w : held_)
+        if (w) QCoreApplication::postEvent(w, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+      held_.clear();
+    });
+    qApp->installEventFilter(this);
+  }
+  int Rounds = 0;  // message rounds of a run in progress
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::UpdateRequest || !watched->isWidgetType()) return false;
+    auto* window = static_cast<QWidget*>(watched);
+    if (!window->isWindow()) return false;
+    if (Rounds == 0 || !last_.isValid() || last_.elapsed() >= TScreenPace::Interval) {
+      last_.start();
+      return false;
+    }
+    if (!held_.contains(window)) held_.append(window);
+    if (!timer_.isActive()) timer_.start(static_cast<int>(TScreenPace::Interval - last_.elapsed()));
+    return true;
+  }
+
+ private:
+  QElapsedTimer last_;  // since the last repaint of a window
+  QTimer timer_;
+  QList<QPointer<QWidget>> held_;
+};
+
+}  // namespace
+
+void ProcessMessages() {
+  static TWindowPace* pace = new TWindowPace();
+  ++pace->Rounds;
+  struct TRound {
+    TWindowPace* pace;
+    ~TRound() { --pace->Rounds; }
+  } round{pace};
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 TScreenPace::TScreenPace(QWidget* widget) : QObject(widget), widget_(widget) {
   timer_.setSingleShot(true);

@@ -28,7 +28,10 @@
 
 class QKeyEvent;
 
-// Handle the pending messages once: input, repaints, timer ticks.
+// Handle the pending messages once: input, repaints, timer ticks. A run calls it after
+// every step, so during it the windows are copied to the screen at the display's pace:
+// a window's repaint that comes within 10 ms of the last copy waits until that time is
+// over, and then shows the window as it is then.
 void ProcessMessages();
 
 // The copies of a widget to the screen at the display's pace, for a content that may
