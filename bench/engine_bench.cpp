@@ -4,13 +4,15 @@
 // step; "/checked" evaluates every step checked, and "/groups_apart" gives group 2 its
 // own parameters, so that a pair across the groups takes the factors of both.
 // CheckedRedos counts the shared steps that were done again checked (0 when the shared
-// step ran throughout).
+// step ran throughout). Every benchmark keeps to one thread but "/threads", which lets
+// a step use one thread per processor the process may run on.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 
 #include "engine/Settings.h"
 #include "engine/Simulation.h"
+#include "engine/StepWorkers.h"
 #include "model/Global.h"
 
 namespace {
@@ -59,15 +61,17 @@ void Prepare(TFormula formula, bool groupsApart) {
 }
 
 void Step(benchmark::State& state, TFormula formula, TStepEvaluation evaluation = TStepEvaluation::Shared,
-          bool groupsApart = false) {
+          bool groupsApart = false, int threads = 1) {
   Prepare(formula, groupsApart);
   StepEvaluation = evaluation;
+  StepThreads = threads;
   const uint64_t redos = CheckedRedos;
   for (auto _ : state) {
     Stopped = 0;
     RunSimulation(StepCount);
   }
   StepEvaluation = TStepEvaluation::Shared;
+  StepThreads = 1;
   benchmark::DoNotOptimize(NewX[1]);
   state.counters["CheckedRedos"] = static_cast<double>(CheckedRedos - redos);
   state.counters["PairTerm"] =
@@ -88,6 +92,12 @@ BENCHMARK(BM_PE)->Name("PE");
 BENCHMARK(BM_PES)->Name("PES");
 BENCHMARK(BM_EPES)->Name("EPES");
 BENCHMARK(BM_EPESminus)->Name("EPESminus");
+
+BENCHMARK_CAPTURE(Step, E, E, TStepEvaluation::Shared, false, 0)->Name("E/threads")->UseRealTime();
+BENCHMARK_CAPTURE(Step, PE, PE, TStepEvaluation::Shared, false, 0)->Name("PE/threads")->UseRealTime();
+BENCHMARK_CAPTURE(Step, PES, PES, TStepEvaluation::Shared, false, 0)->Name("PES/threads")->UseRealTime();
+BENCHMARK_CAPTURE(Step, EPES, EPES, TStepEvaluation::Shared, false, 0)->Name("EPES/threads")->UseRealTime();
+BENCHMARK_CAPTURE(Step, EPESminus, EPESminus, TStepEvaluation::Shared, false, 0)->Name("EPESminus/threads")->UseRealTime();
 
 BENCHMARK_CAPTURE(Step, E, E, TStepEvaluation::Checked)->Name("E/checked");
 BENCHMARK_CAPTURE(Step, PE, PE, TStepEvaluation::Checked)->Name("PE/checked");

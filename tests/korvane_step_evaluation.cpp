@@ -11,6 +11,7 @@
 namespace {
 
 TEST(KorvaneStepEvaluation, RandomSetsUnderEverySetting) {
+  const TStepThreads threads(2);
   ExpectRandomRunsAgree(EverySetting({TFormula::EPES, TFormula::EPESminus, TFormula::E}), 200);
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/Settings.h"
 #include "engine/Simulation.h"
+#include "engine/StepWorkers.h"
 #include "model/Global.h"
 #include "support/EngineState.h"
 #include "support/StepRecords.h"
@@ -17,7 +18,9 @@ namespace {
 const std::vector<TFormula> EveryFormula = {TFormula::E, TFormula::PE, TFormula::PES, TFormula::EPES,
                                             TFormula::EPESminus};
 
+// Three threads share the larger steps, whatever the machine.
 TEST(StepEvaluation, RandomSetsUnderEverySetting) {
+  const TStepThreads threads(3);
   ExpectRandomRunsAgree(EverySetting(EveryFormula), 200);
 }
 
@@ -25,6 +28,7 @@ TEST(StepEvaluation, RandomSetsUnderEverySetting) {
 // an axis), with +0 and -0 both in the middle plane; standing still (dt = 0), where every
 // step sees the lattice again, and moving.
 TEST(StepEvaluation, LatticeWithSharedCoordinatesAndSignedZeros) {
+  const TStepThreads threads(1);
   for (TFormula formula : EveryFormula)
     for (bool taoscope : {true, false})
       for (Extended step : {0.0L, 0.01L}) {
@@ -97,8 +101,10 @@ TEST(StepEvaluation, UnusualSettingsAndChangesBetweenSteps) {
 // (or goes on) alike in both evaluations, at the same slot, with the same exception, the
 // same buffers of the slots advanced before it and the same current arrays, step count
 // and Stopped. Where the step starts from finite values, the shared step found the
-// fault itself: it was done again checked exactly once.
+// fault itself, on whichever of its threads it arose: it was done again checked exactly
+// once.
 TEST(StepEvaluation, FaultsAreTheCheckedOnes) {
+  const TStepThreads threads(3);
   const Extended inf = std::numeric_limits<Extended>::infinity();
   const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
   struct Row {

@@ -10,12 +10,13 @@
 struct TStepForces {
   formulas::TGroup Groups[2];          // the step's two groups with their shell scales
   Extended Force[3][MaxParticles + 1];  // by axis (x, y, z), for the stepped slots
+  unsigned short Faults;               // the fault flags the evaluation raised
 };
 
 // The forces on the present slots first..N, as ForceX, ForceY and ForceZ give them when
-// none of them faults. The caller clears the flags before (fpu::unchecked::Begin) and
-// reads them after with `out` among the values it waits for: the group scales are there
-// even where the formula does not use them, as every checked call takes them. Reads the
-// state the sums read and writes only `out`; returns false, having computed nothing,
-// unless exactly one formula block is checked.
+// none of them faults, with the fault flags raised on every thread that took part
+// (the group scales among them even where the formula does not use them, as every
+// checked call takes them). Leaves this thread's flags to gather after it. Reads the
+// state the sums read and writes only `out` and its own scratch; returns false, having
+// computed nothing, unless exactly one formula block is checked.
 bool SharedForces(int32_t first, int32_t N, TStepForces& out);

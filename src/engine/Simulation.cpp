@@ -80,7 +80,6 @@ bool AdvanceShared(int32_t first, int32_t N) {
     TStepForces Forces;
     Extended U[3][MaxParticles + 1], C[3][MaxParticles + 1];
   } step;
-  fpu::unchecked::Begin();
   if (!SharedForces(first, N, step.Forces)) return false;
   for (int32_t k = first; k <= N; ++k) {
     if (Present[k] == 0) continue;
@@ -90,7 +89,7 @@ bool AdvanceShared(int32_t first, int32_t N) {
       Update<TUncheckedOps>(step.Forces.Force[axis][k], step.U[axis][k], step.C[axis][k]);
     }
   }
-  if (fpu::unchecked::Faults(step) != 0) return false;
+  if ((fpu::unchecked::Faults(step) | step.Forces.Faults) != 0) return false;
 
   for (int32_t k = first; k <= N; ++k) {
     if (Present[k] == 0) continue;

@@ -7,9 +7,13 @@
 #include <typeinfo>
 
 #include "engine/Settings.h"
+#include "engine/StepWorkers.h"
 #include "model/Global.h"
 #include "platform/Errors.h"
 #include "support/EngineState.h"
+
+TStepThreads::TStepThreads(int threads) : saved_(StepThreads) { StepThreads = threads; }
+TStepThreads::~TStepThreads() { StepThreads = saved_; }
 
 std::vector<uint8_t> StateBytes() {
   std::vector<uint8_t> bytes;

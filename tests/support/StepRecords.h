@@ -11,6 +11,16 @@
 #include "support/EngineState.h"
 #include "support/Random.h"
 
+// StepThreads set for as long as it lives.
+class TStepThreads {
+ public:
+  explicit TStepThreads(int threads);
+  ~TStepThreads();
+
+ private:
+  int saved_;
+};
+
 // What one run did: the state after every step, how it ended and what it left.
 struct TRunRecord {
   std::vector<std::vector<uint8_t>> Steps;  // the state's bytes after each step
