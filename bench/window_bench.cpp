@@ -1,8 +1,9 @@
-// The window's part of a step, headless under Qt's offscreen platform: the hooks the
-// time-stepping loop calls after each step (step label, drawing, listing refill while
-// "Show Listing" is checked, one message round) for 60 present particles that move a
-// little every step, so that every drawing and every listed number changes. One
-// iteration is one step's hooks; the engine's own work is not part of it.
+// The window's part of a step, headless under Qt's offscreen platform (or on a display
+// with QT_QPA_PLATFORM=xcb): the hooks the time-stepping loop calls after each step
+// (step label, drawing, listing refill while "Show Listing" is checked, one message
+// round) for 60 present particles that move a little every step, so that every drawing
+// and every listed number changes. One iteration is one step's hooks; the engine's own
+// work is not part of it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -1,5 +1,6 @@
 // The forces of one whole step at once, with unchecked operations and every factor that
-// the three components and the two directions of a pair have in common computed once.
+// the three components and the two directions of a pair have in common computed once,
+// its rows shared among the threads the step may use (StepWorkers.h).
 #pragma once
 
 #include <cstdint>

@@ -21,7 +21,8 @@ void RunSimulation(int32_t StartStep);
 enum class TStepEvaluation { Shared, Checked };
 extern TStepEvaluation StepEvaluation;
 
-// How many shared steps were done again checked, since the program started.
+// How many steps the shared evaluation left to the checked one since the program
+// started: for a fault flag, a start that is not finite, or settings it does not take.
 extern uint64_t CheckedRedos;
 
 // 0.99 while "Cooler" is checked, else 1.

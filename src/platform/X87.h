@@ -5,6 +5,8 @@
 // by zero and overflow were unmasked: every step that can fault is one volatile asm
 // that computes and then reads the status word, so steps stay in program order and the
 // first fault is the one raised. Underflow, denormals and inexact results pass.
+// fpu::unchecked has the same steps for a computation that reads the flags once, at
+// its end, and is done again with these where one is set.
 #pragma once
 
 #include <cfloat>
@@ -158,8 +160,8 @@ inline Extended PowerOfTwo(int64_t n) {
 }
 
 // fpu::Exp to the last bit, with the same faults. Where T = x × log2 e is below 2^62 in
-// magnitude and the result normal, the two slowest steps are done another way with the
-// same result: N = round(T) by the integer store, which rounds as frndint does under
+// magnitude and the result normal, two of the steps are done another, faster way with
+// the same result: N = round(T) by the integer store, which rounds as frndint does under
 // the same control word, and the scaling of 2^F by 2^N by a multiplication with that
 // power of two, exact for a normal result as fscale's is. Elsewhere, and for a T that
 // is not a number, the unit's own steps run.
