@@ -13,6 +13,9 @@ int StepThreads = 0;
 
 namespace {
 
+// More threads than this add little to the 60 rows of a step.
+constexpr int MaxThreads = 16;
+
 // One job in one word: its number in the upper half, the next part to take in the
 // lower half; Closed there once its own thread has taken the last part.
 constexpr uint32_t Closed = 0xFFFFFFFFu;
@@ -105,7 +108,7 @@ class TPool {
       if (stop_) return false;
       if (NumberOf(job_.load(std::memory_order_acquire)) != seen) return true;
       __builtin_ia32_pause();
-      if (spins % 64 == 0 && Clock::now() - start > std::chrono::microseconds(200)) break;
+      if (spins % 64 == 0 && Clock::now() - start > std::chrono::microseconds(100)) break;
     }
     std::unique_lock<std::mutex> lock(mutex_);
     ++sleepers_;
@@ -155,6 +158,7 @@ int Processors() {
 
 unsigned short RunOnThreads(int parts, bool spread, const std::function<unsigned short(TPartTaker&)>& work) {
   int threads = !spread ? 1 : StepThreads > 0 ? StepThreads : Processors();
+  if (threads > MaxThreads) threads = MaxThreads;
   if (threads > parts) threads = parts;
   if (threads <= 1) {
     TCount count(parts);
