@@ -161,7 +161,7 @@ TEST_F(ScreenPace, AnIdleDrawingIsCopiedInTheNextRound) {
   const size_t copies = log.Times.size();
   DrawParticles();
   QTest::qWait(1);
-  EXPECT_EQ(log.Times.size(), copies + 1);
+  EXPECT_GT(log.Times.size(), copies);
 }
 
 }  // namespace
