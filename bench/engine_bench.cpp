@@ -1,12 +1,18 @@
 // Time steps of 60 present particles on a lattice, headless, one benchmark per formula.
 // One iteration is one step through RunSimulation; PairTerm is the time per pair term
-// (60 × 59 sources × 3 components per step).
+// (60 × 59 sources × 3 components per step). The plain names are the program's shared
+// step; "/checked" evaluates every step checked, and "/groups_apart" gives group 2 its
+// own parameters, so that a pair across the groups takes the factors of both.
+// CheckedRedos counts the shared steps that were done again checked (0 when the shared
+// step ran throughout). Every benchmark keeps to one thread but "/threads", which lets
+// a step use one thread per processor the process may run on.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 
 #include "engine/Settings.h"
 #include "engine/Simulation.h"
+#include "engine/StepWorkers.h"
 #include "model/Global.h"
 
 namespace {
@@ -17,7 +23,7 @@ enum TFormula { E, PE, PES, EPES, EPESminus };
 
 // 4 × 4 × 4 lattice points 1 apart, the first 60 of them; dt = 0 keeps the set in place,
 // so every step does the same work.
-void Prepare(TFormula formula) {
+void Prepare(TFormula formula, bool groupsApart) {
   for (TParticleArray* a : {&X, &NewX, &Y, &NewY, &Z, &NewZ, &Ux, &NewUx, &Uy, &NewUy, &Uz, &NewUz,
                             &ViewX, &ViewY, &ViewZ})
     std::memset(*a, 0, sizeof(TParticleArray));
@@ -35,6 +41,13 @@ void Prepare(TFormula formula) {
   C1 = C2 = 5;
   D1 = D2 = 10;
   F1 = F2 = 20;
+  if (groupsApart) {
+    A2 = 1.25L;
+    B2 = 3.1L;
+    C2 = 4.5L;
+    D2 = 8;
+    F2 = 16;
+  }
   dt = 0;
   Settings = TSimulationSettings();
   Settings.Exponential = formula == E;
@@ -47,13 +60,20 @@ void Prepare(TFormula formula) {
   StepCount = 0;
 }
 
-void Step(benchmark::State& state, TFormula formula) {
-  Prepare(formula);
+void Step(benchmark::State& state, TFormula formula, TStepEvaluation evaluation = TStepEvaluation::Shared,
+          bool groupsApart = false, int threads = 1) {
+  Prepare(formula, groupsApart);
+  StepEvaluation = evaluation;
+  StepThreads = threads;
+  const uint64_t redos = CheckedRedos;
   for (auto _ : state) {
     Stopped = 0;
     RunSimulation(StepCount);
   }
+  StepEvaluation = TStepEvaluation::Shared;
+  StepThreads = 1;
   benchmark::DoNotOptimize(NewX[1]);
+  state.counters["CheckedRedos"] = static_cast<double>(CheckedRedos - redos);
   state.counters["PairTerm"] =
       benchmark::Counter(PairTermsPerStep, benchmark::Counter::kIsIterationInvariantRate |
                                                benchmark::Counter::kInvert);
@@ -72,5 +92,23 @@ BENCHMARK(BM_PE)->Name("PE");
 BENCHMARK(BM_PES)->Name("PES");
 BENCHMARK(BM_EPES)->Name("EPES");
 BENCHMARK(BM_EPESminus)->Name("EPESminus");
+
+BENCHMARK_CAPTURE(Step, E, E, TStepEvaluation::Shared, false, 0)->Name("E/threads")->UseRealTime();
+BENCHMARK_CAPTURE(Step, PE, PE, TStepEvaluation::Shared, false, 0)->Name("PE/threads")->UseRealTime();
+BENCHMARK_CAPTURE(Step, PES, PES, TStepEvaluation::Shared, false, 0)->Name("PES/threads")->UseRealTime();
+BENCHMARK_CAPTURE(Step, EPES, EPES, TStepEvaluation::Shared, false, 0)->Name("EPES/threads")->UseRealTime();
+BENCHMARK_CAPTURE(Step, EPESminus, EPESminus, TStepEvaluation::Shared, false, 0)->Name("EPESminus/threads")->UseRealTime();
+
+BENCHMARK_CAPTURE(Step, E, E, TStepEvaluation::Checked)->Name("E/checked");
+BENCHMARK_CAPTURE(Step, PE, PE, TStepEvaluation::Checked)->Name("PE/checked");
+BENCHMARK_CAPTURE(Step, PES, PES, TStepEvaluation::Checked)->Name("PES/checked");
+BENCHMARK_CAPTURE(Step, EPES, EPES, TStepEvaluation::Checked)->Name("EPES/checked");
+BENCHMARK_CAPTURE(Step, EPESminus, EPESminus, TStepEvaluation::Checked)->Name("EPESminus/checked");
+
+BENCHMARK_CAPTURE(Step, E, E, TStepEvaluation::Shared, true)->Name("E/groups_apart");
+BENCHMARK_CAPTURE(Step, PE, PE, TStepEvaluation::Shared, true)->Name("PE/groups_apart");
+BENCHMARK_CAPTURE(Step, PES, PES, TStepEvaluation::Shared, true)->Name("PES/groups_apart");
+BENCHMARK_CAPTURE(Step, EPES, EPES, TStepEvaluation::Shared, true)->Name("EPES/groups_apart");
+BENCHMARK_CAPTURE(Step, EPESminus, EPESminus, TStepEvaluation::Shared, true)->Name("EPESminus/groups_apart");
 
 BENCHMARK_MAIN();

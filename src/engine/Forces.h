@@ -5,13 +5,18 @@
 
 #include <cstdint>
 
+#include "engine/Settings.h"
 #include "platform/X87.h"
 
 // +1 while Taoscope is checked, else -1.
-int32_t ScopeSign();
+inline int32_t ScopeSign() { return Settings.Taoscope ? 1 : -1; }
 
 // 1 when K - I is even, -ScopeSign() when it is odd.
-int32_t PairSign(int32_t K, int32_t I);
+inline int32_t PairSign(int32_t K, int32_t I) {
+  // The difference in 64 bits: no overflow for any two 32-bit numbers.
+  if ((static_cast<int64_t>(K) - I) % 2 == 0) return 1;
+  return -ScopeSign();
+}
 
 // Read only the current positions, Present, the parameters and the settings. Throw
 // EZeroDivide, EInvalidOp or EOverflow on the first fault in evaluation order.

@@ -5,6 +5,8 @@
 // by zero and overflow were unmasked: every step that can fault is one volatile asm
 // that computes and then reads the status word, so steps stay in program order and the
 // first fault is the one raised. Underflow, denormals and inexact results pass.
+// fpu::unchecked has the same steps for a computation that reads the flags once, at
+// its end, and is done again with these where one is set.
 #pragma once
 
 #include <cfloat>
@@ -118,5 +120,78 @@ inline int64_t Round(Extended a) {
   return r;
 }
 
-}  // namespace fpu
+// The same steps without a look at the status word, for a computation that reads the
+// flags once at its end. Not volatile: the compiler schedules them like plain
+// arithmetic, and deletes one whose result is never used, so every value whose faults
+// count must reach what the final status read takes as its input.
+namespace unchecked {
 
+inline Extended Sqrt(Extended a) {
+  Extended r;
+  asm("fsqrt" : "=t"(r) : "0"(a));
+  return r;
+}
+
+inline Extended Ln(Extended a) {
+  Extended r;
+  asm("fldln2\n\tfxch %%st(1)\n\tfyl2x" : "=t"(r) : "0"(a) : "st(1)");
+  return r;
+}
+
+// The steps of fpu::Exp from T = x × log2 e on.
+inline Extended ExpFrom(Extended t) {
+  Extended n, g, r;
+  asm("frndint" : "=t"(n) : "0"(t));
+  const Extended f = t - n;
+  asm("f2xm1" : "=t"(g) : "0"(f));
+  const Extended e = g + 1.0L;
+  asm("fscale" : "=t"(r) : "0"(e), "u"(n));
+  return r;
+}
+
+// 2^n as an extended value, for a normal one (-16382 <= n <= 16383).
+inline Extended PowerOfTwo(int64_t n) {
+  const uint64_t mantissa = 1ull << 63;
+  const uint16_t exponent = static_cast<uint16_t>(n + 16383);
+  Extended p = 0;
+  __builtin_memcpy(&p, &mantissa, 8);
+  __builtin_memcpy(reinterpret_cast<char*>(&p) + 8, &exponent, 2);
+  return p;
+}
+
+// fpu::Exp to the last bit, with the same faults. Where T = x × log2 e is below 2^62 in
+// magnitude and the result normal, two of the steps are done another, faster way with
+// the same result: N = round(T) by the integer store, which rounds as frndint does under
+// the same control word, and the scaling of 2^F by 2^N by a multiplication with that
+// power of two, exact for a normal result as fscale's is. Elsewhere, and for a T that
+// is not a number, the unit's own steps run.
+inline Extended Exp(Extended x) {
+  Extended t;
+  asm("fldl2e\n\tfmulp %%st, %%st(1)" : "=t"(t) : "0"(x) : "st(1)");
+  if (!__builtin_isless(__builtin_fabsl(t), 0x1p62L)) return ExpFrom(t);  // quiet for a NaN
+  int64_t n;
+  asm("fistpll %0" : "=m"(n) : "t"(t) : "st");
+  if (n < -16380 || n > 16380) return ExpFrom(t);
+  const Extended f = t - static_cast<Extended>(n);
+  Extended g;
+  asm("f2xm1" : "=t"(g) : "0"(f));
+  const Extended e = g + 1.0L;
+  return e * PowerOfTwo(n);
+}
+
+// Clears the sticky flags where an unchecked computation begins. No load or store of
+// memory moves across it, so an operation whose operands are all loaded after it runs
+// after it; an operation on values already in registers might not.
+inline void Begin() { asm volatile("fnclex" ::: "memory"); }
+
+// The fault flags raised since Begin, read once every value in `results` is stored.
+template <class T>
+inline unsigned short Faults(const T& results) {
+  unsigned short sw;
+  asm volatile("fnstsw %0" : "=am"(sw) : "m"(results));
+  return sw & FaultFlags;
+}
+
+}  // namespace unchecked
+
+}  // namespace fpu

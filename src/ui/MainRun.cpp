@@ -58,6 +58,9 @@ void TMainForm::LTimeDblClick() { ShowTime = ShowTime == 0 ? 1 : 0; }
 
 void FillListing() {
   TStringGrid* grid = MainForm->DaonsTable;
+  // Refilled after every step of a run: the cells take each text at once, the screen
+  // shows them at the display's pace.
+  TScreenPace::Of(grid->viewport())->Hold();
   const bool velocities = ListVelocities != 0;
   grid->SetCell(1, 0, velocities ? "u(x)" : "X");
   grid->SetCell(2, 0, velocities ? "u(y)" : "Y");

@@ -15,7 +15,91 @@
 #include <QTextDocument>
 #include <map>
 
-void ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+#include "platform/Errors.h"
+
+namespace {
+
+// Holds the repaints of the windows (their update requests) that come during a message
+// round of a run within 10 ms of the last one, and asks for them again when the time
+// is over. The widgets keep what is to be painted; the repaint paints all of it.
+class TWindowPace : public QObject {
+ public:
+  TWindowPace() {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      for (const QPointer<QWidget>& w : held_)
+        if (w) QCoreApplication::postEvent(w, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+      held_.clear();
+    });
+    qApp->installEventFilter(this);
+  }
+  int Rounds = 0;  // message rounds of a run in progress
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::UpdateRequest || !watched->isWidgetType()) return false;
+    auto* window = static_cast<QWidget*>(watched);
+    if (!window->isWindow()) return false;
+    if (Rounds == 0 || !last_.isValid() || last_.elapsed() >= TScreenPace::Interval) {
+      last_.start();
+      return false;
+    }
+    if (!held_.contains(window)) held_.append(window);
+    if (!timer_.isActive()) timer_.start(static_cast<int>(TScreenPace::Interval - last_.elapsed()));
+    return true;
+  }
+
+ private:
+  QElapsedTimer last_;  // since the last repaint of a window
+  QTimer timer_;
+  QList<QPointer<QWidget>> held_;
+};
+
+}  // namespace
+
+void ProcessMessages() {
+  static TWindowPace* pace = new TWindowPace();
+  ++pace->Rounds;
+  struct TRound {
+    TWindowPace* pace;
+    ~TRound() { --pace->Rounds; }
+  } round{pace};
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+TScreenPace::TScreenPace(QWidget* widget) : QObject(widget), widget_(widget) {
+  timer_.setSingleShot(true);
+  connect(&timer_, &QTimer::timeout, this, [this] { Copy(); });
+}
+
+void TScreenPace::Request() {
+  if (timer_.isActive()) return;
+  const qint64 since = last_.isValid() ? last_.elapsed() : Interval;
+  timer_.start(since >= Interval ? 0 : static_cast<int>(Interval - since));
+}
+
+void TScreenPace::Hold() {
+  if (!held_) {
+    held_ = true;
+    widget_->setUpdatesEnabled(false);
+  }
+  Request();
+}
+
+TScreenPace* TScreenPace::Of(QWidget* widget) {
+  if (auto* pace = widget->findChild<TScreenPace*>(QString(), Qt::FindDirectChildrenOnly)) return pace;
+  return new TScreenPace(widget);
+}
+
+void TScreenPace::Copy() {
+  last_.start();
+  if (held_) {
+    held_ = false;
+    widget_->setUpdatesEnabled(true);  // which repaints it whole
+  } else {
+    widget_->update();
+  }
+}
 
 QString FromLocal(const std::string& bytes) {
   return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -525,7 +609,7 @@ void TMemo::focusOutEvent(QFocusEvent* e) {
 
 // --- drawing surface ---------------------------------------------------------------------------
 
-TCanvasArea::TCanvasArea(QWidget* parent) : QWidget(parent) {
+TCanvasArea::TCanvasArea(QWidget* parent) : QWidget(parent), pace_(new TScreenPace(this)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
 }
@@ -543,13 +627,13 @@ void TCanvasArea::FillRect(int left, int top, int right, int bottom, QRgb colour
   QPainter p(&Picture);
   p.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), QColor::fromRgb(colour));
   p.end();
-  update();
+  pace_->Request();
 }
 
 void TCanvasArea::SetPixel(int x, int y, QRgb colour) {
   if (x < 0 || y < 0 || x >= Picture.width() || y >= Picture.height()) return;
   Picture.setPixel(x, y, colour);
-  update();
+  pace_->Request();
 }
 
 void TCanvasArea::Line(int x1, int y1, int x2, int y2, QRgb colour) {
@@ -558,7 +642,7 @@ void TCanvasArea::Line(int x1, int y1, int x2, int y2, QRgb colour) {
   p.setPen(QPen(QColor::fromRgb(colour), 0));
   p.drawLine(x1, y1, x2, y2);
   p.end();
-  update();
+  pace_->Request();
 }
 
 void TCanvasArea::TextOut(int x, int y, const QString& text, QRgb colour, QRgb background) {
@@ -577,7 +661,7 @@ void TCanvasArea::TextOut(int x, int y, const QString& text, QRgb colour, QRgb b
   p.setPen(QColor::fromRgb(colour));
   p.drawText(x, y + fm.ascent(), text);
   p.end();
-  update();
+  pace_->Request();
 }
 
 void TCanvasArea::paintEvent(QPaintEvent* e) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <functional>
@@ -26,8 +28,37 @@
 
 class QKeyEvent;
 
-// Handle the pending messages once: input, repaints, timer ticks.
+// Handle the pending messages once: input, repaints, timer ticks. A run calls it after
+// every step, so during it the windows are copied to the screen at the display's pace:
+// a window's repaint that comes within 10 ms of the last copy waits until that time is
+// over, and then shows the window as it is then.
 void ProcessMessages();
+
+// The copies of a widget to the screen at the display's pace, for a content that may
+// change thousands of times a second during a run: at most one copy every 10 ms. A
+// change asks for a copy at the next message round, or 10 ms after the last copy where
+// that is later, and the copy shows the widget as it is then; so its last state always
+// reaches the screen, also when the run stops or waits in a dialog. Lives as long as
+// its widget.
+class TScreenPace : public QObject {
+ public:
+  static constexpr int Interval = 10;  // ms
+  explicit TScreenPace(QWidget* widget);
+  // The widget changed and leaves the copy to the pace.
+  void Request();
+  // The widget is about to change, and asks for its own repaints while it does: they
+  // are held until the copy.
+  void Hold();
+  // The pace of a widget, made at its first use.
+  static TScreenPace* Of(QWidget* widget);
+
+ private:
+  void Copy();
+  QWidget* widget_;
+  QElapsedTimer last_;  // since the last copy
+  QTimer timer_;
+  bool held_ = false;
+};
 
 // Named colours of the windows.
 namespace clr {
@@ -208,8 +239,9 @@ class TMemo : public QPlainTextEdit {
 };
 
 // The drawing surface of a window: a picture that the drawing routines paint into at
-// any moment; each change asks for an update, and the widget's paint event only copies
-// the picture to the screen. The picture's pixel (x, y) lies at the widget's (x, y).
+// any moment; each change asks for a copy at the display's pace (TScreenPace), and the
+// widget's paint event only copies the picture to the screen. The picture's pixel
+// (x, y) lies at the widget's (x, y).
 class TCanvasArea : public QWidget {
  public:
   explicit TCanvasArea(QWidget* parent);
@@ -226,4 +258,7 @@ class TCanvasArea : public QWidget {
   void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  TScreenPace* pace_;
 };
