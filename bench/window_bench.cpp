@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 #include "engine/Settings.h"
@@ -30,8 +31,37 @@ void PlaceParticles() {
   }
 }
 
+// The main window under the offscreen platform, made before the first benchmark and
+// gone at exit, with a private configuration folder: the start file is never the user's.
+class TBenchWindow {
+ public:
+  TBenchWindow() {
+    if (!mkdtemp(folder_)) std::abort();
+    setenv("XDG_CONFIG_HOME", folder_, 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+    new TMainForm();
+    MainForm->show();
+    QApplication::processEvents();
+  }
+  ~TBenchWindow() {
+    delete MainForm;
+    app_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+ private:
+  char folder_[24] = "/tmp/tolvo-bench-XXXXXX";
+  char name_[13] = "window_bench";
+  int argc_ = 1;
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+
 // The hooks in the loop's order, after a step that moved every particle.
 void Hooks(benchmark::State& state, bool listing, bool label) {
+  static TBenchWindow window;
   PlaceParticles();
   MainForm->ShowList->setChecked(listing);
   ShowTime = label ? 1 : 0;
@@ -65,21 +95,4 @@ BENCHMARK(BM_DrawingAndLabel)->Name("Window/drawing+label");
 BENCHMARK(BM_DrawingAndListing)->Name("Window/drawing+listing");
 BENCHMARK(BM_DrawingListingAndLabel)->Name("Window/drawing+listing+label");
 
-int main(int argc, char** argv) {
-  // A private configuration folder: the start file is never the user's.
-  char folder[] = "/tmp/tolvo-bench-XXXXXX";
-  if (!mkdtemp(folder)) return 2;
-  setenv("XDG_CONFIG_HOME", folder, 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  new TMainForm();
-  MainForm->show();
-  QApplication::processEvents();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  delete MainForm;
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-  return 0;
-}
+BENCHMARK_MAIN();
