@@ -154,6 +154,21 @@ TEST_F(ScreenPace, AWaitingRunShowsItsLastState) {
   EXPECT_TRUE(log.Pictures.back() == before);
 }
 
+// After a run the pace is over: changes in quick succession each reach the screen in
+// their own round.
+TEST_F(ScreenPace, AfterARunEveryChangeOfTheWindowIsCopiedInItsRound) {
+  RunFor(30);
+  ASSERT_EQ(Stopped, 1);
+  QTest::qWait(20);
+  TPaintLog log(MainForm->LTime);
+  for (const char* text : {"1", "2", "3"}) {
+    const size_t copies = log.Times.size();
+    MainForm->LTime->setText(text);
+    QCoreApplication::processEvents();
+    EXPECT_GT(log.Times.size(), copies) << text;
+  }
+}
+
 // Outside a run a drawing reaches the screen at once, that is in the next round.
 TEST_F(ScreenPace, AnIdleDrawingIsCopiedInTheNextRound) {
   TPaintLog log(MainForm->Canvas);

@@ -97,6 +97,60 @@ TEST(StepEvaluation, UnusualSettingsAndChangesBetweenSteps) {
   }
 }
 
+// Group 2 apart from group 1 in one parameter alone: the groups share no factor that
+// this parameter enters, and every other one.
+TEST(StepEvaluation, GroupsApartInOneParameter) {
+  const TStepThreads threads(2);
+  Extended* const group2[] = {&A2, &B2, &C2, &D2, &F2};
+  const char* const names[] = {"A", "B", "C", "D", "F"};
+  for (int p = 0; p < 5; ++p)
+    for (TFormula formula : EveryFormula) {
+      SCOPED_TRACE(std::string(names[p]) + "2 apart, formula " + std::to_string(static_cast<int>(formula)));
+      auto setUp = [&] {
+        TXorShift random;
+        // Wide enough that the F shells (P near 20) count.
+        PlaceRandomSet(random, 40, 0, 14);
+        *group2[p] = *group2[p] * 0.75L;
+        SelectFormula(formula);
+        SelectScope(p % 2 == 0);
+      };
+      const TRunRecord shared = RecordRun(TStepEvaluation::Shared, setUp, 30);
+      const TRunRecord checked = RecordRun(TStepEvaluation::Checked, setUp, 30);
+      ASSERT_EQ(checked.Fault, "");
+      EXPECT_EQ(shared.Redos, 0u);
+      ExpectSameRuns(shared, checked);
+    }
+}
+
+// Four held sources around particle 5 whose terms on it are each about a third of the
+// largest extended value: no term overflows, their sum does, in the first step. The
+// other slots far off, so that the step is shared among threads; which of them sums
+// particle 5 varies, so the threaded run is tried several times.
+TEST(StepEvaluation, ASumThatOverflowsFromTermsInRange) {
+  auto setUp = [] {
+    ResetEngineState();
+    SetWorkedParameters();
+    A1 = 0.99L * std::numeric_limits<Extended>::max();
+    B1 = 1;
+    dt = 0.001L;
+    Settings.Blockade = true;
+    const Extended angles[] = {-0.785398L, -0.261799L, 0.261799L, 0.785398L};  // ±45°, ±15°
+    for (int32_t k = 1; k <= 4; ++k) PlaceParticle(k, std::cos(angles[k - 1]), std::sin(angles[k - 1]), 0);
+    PlaceParticle(5, 0, 0, 0);
+    for (int32_t k = 6; k <= MaxParticles; ++k) PlaceParticle(k, 10 * ((k - 6) % 5), 10 * ((k - 6) / 5), 30);
+  };
+  const TRunRecord checked = RecordRun(TStepEvaluation::Checked, setUp, 3);
+  EXPECT_NE(checked.Fault.find("Floating point overflow"), std::string::npos) << checked.Fault;
+  EXPECT_TRUE(checked.Steps.empty());
+  for (int threads : {1, 3, 3, 3, 3, 3, 3, 3, 3}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    const TStepThreads use(threads);
+    const TRunRecord shared = RecordRun(TStepEvaluation::Shared, setUp, 3);
+    ExpectSameRuns(shared, checked);
+    EXPECT_EQ(shared.Redos, 1u);
+  }
+}
+
 // Faults brought in by the message round after the second step: the third step faults
 // (or goes on) alike in both evaluations, at the same slot, with the same exception, the
 // same buffers of the slots advanced before it and the same current arrays, step count
@@ -141,6 +195,10 @@ TEST(StepEvaluation, FaultsAreTheCheckedOnes) {
       {"infinite position", [&] { move(30, inf, 0, 1); }, invalid, false},
       {"minus infinite position", [&] { move(17, 2, -inf, 1); }, invalid, false},
       {"NaN position", [&] { move(31, 1, nan, 0); }, nullptr, false},
+      {"NaN current position alone", [&] { Y[44] = nan; }, nullptr, false},
+      {"NaN A1", [&] { A1 = nan; }, nullptr, false},
+      {"infinite B2", [&] { B2 = inf; }, nullptr, false},
+      {"NaN dt", [&] { dt = nan; }, nullptr, false},
   };
   for (const Row& row : rows)
     for (TFormula formula : EveryFormula) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <sched.h>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -51,7 +52,13 @@ class TPool {
   unsigned short Run(int parts, const std::function<unsigned short(TPartTaker&)>& work, int workers) {
     while (static_cast<int>(threads_.size()) < workers) {
       const int index = static_cast<int>(threads_.size());
-      threads_.emplace_back([this, index] { Work(index); });
+      try {
+        threads_.emplace_back([this, index] { Work(index); });
+      } catch (const std::system_error&) {
+        // The system gives no more threads now: the step goes on with those there are.
+        workers = index;
+        break;
+      }
     }
     work_ = &work;
     parts_ = static_cast<uint32_t>(parts);

@@ -18,7 +18,7 @@ class TPartTaker {
 };
 
 // Runs work on this thread and, when `spread`, on as many worker threads as StepThreads
-// allows; each call takes parts from the taker until none is left and returns the fault
+// allows and the system gives; each call takes parts from the taker until none is left and returns the fault
 // flags its thread raised. Returns, once every part is done, what the calls returned
 // together. Workers that do not come in time take no part: the threads that came do
 // them all.
