@@ -18,10 +18,14 @@ TEST(KorvaneStepEvaluation, RandomSetsUnderEverySetting) {
 // A negative C, D or F is a shell of EPES and EPES-: the same invalid operation at the
 // same step, in either group.
 TEST(KorvaneStepEvaluation, NegativeShellParametersFaultAlike) {
-  Extended* const params[] = {&C1, &D1, &F1, &C2, &D2, &F2};
-  for (Extended* p : params)
+  const struct {
+    const char* name;
+    Extended* value;
+  } params[] = {{"C1", &C1}, {"D1", &D1}, {"F1", &F1}, {"C2", &C2}, {"D2", &D2}, {"F2", &F2}};
+  for (const auto& param : params)
     for (TFormula formula : {TFormula::EPES, TFormula::EPESminus}) {
-      SCOPED_TRACE("parameter " + std::to_string(p - params[0]));
+      Extended* const p = param.value;
+      SCOPED_TRACE(std::string("parameter ") + param.name);
       auto setUp = [&] {
         TXorShift random;
         PlaceRandomSet(random, 30, 2);
