@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -41,12 +42,12 @@ void ClickFirstButton(QWidget* modal) {
   box->buttons().first()->click();
 }
 
-// Whether F7, the shortcut of "Show Numbers of Points", reaches the main window.
-bool F7Works() {
-  const bool before = ShowNumbers;
-  QTest::keyClick(MainForm, Qt::Key_F7);
-  const bool works = ShowNumbers != before;
-  if (works) QTest::keyClick(MainForm, Qt::Key_F7);
+// Whether F6, the shortcut of "ShowSpin" (which draws nothing), reaches the main window.
+bool ShortcutsWork() {
+  const bool before = Spin;
+  QTest::keyClick(MainForm, Qt::Key_F6);
+  const bool works = Spin != before;
+  if (works) QTest::keyClick(MainForm, Qt::Key_F6);
   return works;
 }
 
@@ -59,7 +60,7 @@ class Activation : public ::testing::Test {
     EditDlg = new TEditDlg();
     AboutBox = new TAboutBox();
     ASSERT_TRUE(ShowActive());
-    ASSERT_TRUE(F7Works());
+    ASSERT_TRUE(ShortcutsWork());
   }
   void TearDown() override { ResetSharedState(); }
 };
@@ -86,12 +87,38 @@ TEST_F(Activation, TheMainWindowHasTheKeyboardAgainAfterEachModalWindow) {
     c.command->trigger();
     QTest::qWait(50);
     EXPECT_EQ(QApplication::activeWindow(), MainForm);
-    EXPECT_TRUE(F7Works());
+    EXPECT_TRUE(ShortcutsWork());
   }
 }
 
+TEST_F(Activation, ABoxRightAfterAnotherDialogGivesTheKeyboardBackToo) {
+  // Open of a set that cannot be drawn: the file dialog closes, and before the window
+  // is active again the drawing's error box shows.
+  const std::string set = FreshFolder() + "/far.tvx";
+  WriteBytes(set, TRecordBytes().Particle(1, 1E30L, 0, 0).Bytes);
+  int boxes = 0;
+  WhenModal([&](QWidget* dialog) {
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(files, nullptr);
+    auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString(set));
+    WhenModal([&](QWidget* box) {
+      ++boxes;
+      ClickFirstButton(box);
+    });
+    static_cast<QDialog*>(files)->accept();
+  });
+  MainForm->Open1->trigger();
+  QTest::qWait(50);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(CurrentFileName, set);
+  EXPECT_EQ(QApplication::activeWindow(), MainForm);
+  EXPECT_TRUE(ShortcutsWork());
+}
+
 TEST_F(Activation, AnErrorBoxGivesTheKeyboardBackToTheEditorAndTheEditorToTheRun) {
-  bool editorActive = false, mainActive = false, f7Works = false;
+  bool editorActive = false, mainActive = false, shortcutsWork = false;
   WhenModal([&](QWidget* editor) {
     EditDlg->EditX->SetText("1-2");
     WhenModal(ClickFirstButton);  // the error box of "&Yes"
@@ -101,7 +128,7 @@ TEST_F(Activation, AnErrorBoxGivesTheKeyboardBackToTheEditorAndTheEditorToTheRun
     // The run goes on after the editor: its next round looks at the keyboard and stops.
     QTimer::singleShot(50, MainForm, [&] {
       mainActive = QApplication::activeWindow() == MainForm;
-      f7Works = F7Works();
+      shortcutsWork = ShortcutsWork();
       MainForm->Go->click();
     });
     QTest::keyClick(editor, Qt::Key_Escape);  // Cancel
@@ -111,7 +138,7 @@ TEST_F(Activation, AnErrorBoxGivesTheKeyboardBackToTheEditorAndTheEditorToTheRun
   MainForm->Go->click();
   EXPECT_TRUE(editorActive);
   EXPECT_TRUE(mainActive);
-  EXPECT_TRUE(f7Works);
+  EXPECT_TRUE(shortcutsWork);
   EXPECT_EQ(Stopped, 1);
 }
 

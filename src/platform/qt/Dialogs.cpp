@@ -78,10 +78,19 @@ std::string Title;
 }  // namespace
 
 int ExecModal(QDialog& dialog) {
+  // The window last given the keyboard back: a box that opens before the window
+  // system has activated it (an error right after a file dialog) returns to it too.
+  static QPointer<QWidget> handedBack;
   QPointer<QWidget> before = QApplication::activeWindow();
+  if (before)
+    handedBack = nullptr;
+  else
+    before = handedBack;
   const int result = dialog.exec();
-  if (before && before != &dialog && before->isVisible() && QApplication::activeWindow() != before)
+  if (before && before != &dialog && before->isVisible() && QApplication::activeWindow() != before) {
     before->activateWindow();
+    handedBack = before;
+  }
   return result;
 }
 
