@@ -8,14 +8,12 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
 #include "editor/Edit.h"
 #include "model/Global.h"
-#include "platform/Conversions.h"
 #include "support/FileFixtures.h"
 #include "support/WindowTest.h"
 #include "ui/About.h"
