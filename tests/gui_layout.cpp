@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -65,6 +67,23 @@ std::vector<TSetting> SettingsControls() {
 void ExpectBlockFollowsControls() {
   for (const TSetting& s : SettingsControls())
     EXPECT_EQ(Settings.*s.Field, s.Control->isChecked()) << s.Control->text().toStdString();
+}
+
+// The darkest grey inside a check box's or radio button's indicator, its edge left out:
+// the check mark or the dot of a checked one.
+int DarkestInIndicator(QAbstractButton* b) {
+  QStyleOptionButton option;
+  option.initFrom(b);
+  const bool radio = qobject_cast<QRadioButton*>(b) != nullptr;
+  const QRect inner =
+      b->style()
+          ->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, b)
+          .adjusted(3, 3, -3, -3);
+  const QImage picture = b->grab().toImage();
+  int darkest = 255;
+  for (int y = inner.top(); y <= inner.bottom(); ++y)
+    for (int x = inner.left(); x <= inner.right(); ++x) darkest = qMin(darkest, qGray(picture.pixel(x, y)));
+  return darkest;
 }
 
 int CheckedAmong(std::initializer_list<QAbstractButton*> set) {
@@ -235,6 +254,26 @@ TEST_F(Layout, ControlsThatKeepTheArrowsOrLeaveThemUnusedMoveNothing) {
   QTest::keyClick(f->Go, Qt::Key_Left);
   EXPECT_EQ(Focused(), f->TrackBar);
   EXPECT_EQ(SettingStates(), states);
+}
+
+// The captions' colours are the captions' alone: a checked box shows its dark check
+// mark, a checked radio button its dark dot, also under the white captions "Heater"
+// and "Cooler".
+TEST_F(Layout, CheckMarksAndDotsStayDarkWhateverTheCaptionsColour) {
+  for (const TSetting& s : SettingsControls()) {
+    SCOPED_TRACE(s.Control->text().toStdString());
+    s.Control->setChecked(true);
+    EXPECT_LT(DarkestInIndicator(s.Control), 80);
+  }
+  TMainForm* f = MainForm;
+  const struct {
+    QWidget* control;
+    QRgb caption;
+  } captions[] = {{f->Warm, clr::White},      {f->Cool, clr::White},      {f->CheckBox1, clr::Blue},
+                  {f->CheckBox3, clr::Blue},  {f->PolyExpSum, clr::Blue}, {f->Gravoscope, clr::Blue}};
+  for (const auto& c : captions)
+    EXPECT_EQ(c.control->palette().color(QPalette::WindowText).rgb(), c.caption)
+        << c.control->objectName().toStdString();
 }
 
 TEST_F(Layout, WindowCaptionSizesAndPlaces) {

@@ -22,7 +22,7 @@ void CheckStep(File& file, int code) {
 }  // namespace
 
 void TMainForm::New1Click() {
-  if (EditDlg->exec() != 1) return;  // what the editor applied stays applied
+  if (ExecModal(*EditDlg) != 1) return;  // what the editor applied stays applied
   ImageMode = 0;
   Go->setEnabled(true);
   Null00->setEnabled(true);

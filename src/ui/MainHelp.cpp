@@ -23,4 +23,4 @@ void TMainForm::RusHelpClick() { ShowHelpContents("HlpEPESru.HLP"); }
 
 void TMainForm::PolHelpClick() { ShowHelpContents("HlpEPESpl.HLP"); }
 
-void TMainForm::About1Click() { AboutBox->exec(); }
+void TMainForm::About1Click() { ExecModal(*AboutBox); }

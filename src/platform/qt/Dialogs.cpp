@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -21,7 +22,7 @@ bool RunFileDialog(QWidget* parent, std::string& fileName, QFileDialog::AcceptMo
   dialog.setDefaultSuffix("tvx");
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (!fileName.empty()) dialog.selectFile(FromLocal(fileName));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   fileName = ToLocal(dialog.selectedFiles().first());
   return true;
 }
@@ -53,7 +54,7 @@ class TQtDialogs : public TDialogHost {
   }
   void Information(const std::string& text) override {
     TMessageBox box(QMessageBox::Information, "Information", FromLocal(text), QMessageBox::Ok);
-    box.exec();
+    ExecModal(box);
   }
   bool Confirm(const std::string& text) override {
     TMessageBox box(QMessageBox::Question, "Confirm", FromLocal(text));
@@ -61,13 +62,13 @@ class TQtDialogs : public TDialogHost {
     QPushButton* no = box.addButton("&No", QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
-    box.exec();
+    ExecModal(box);
     return box.clickedButton() == yes;
   }
   void Error(const std::string& text) override {
     TMessageBox box(QMessageBox::Critical, FromLocal(ApplicationTitle()), FromLocal(text),
                     QMessageBox::Ok);
-    box.exec();
+    ExecModal(box);
   }
 };
 
@@ -75,6 +76,23 @@ TDialogHost* CurrentHost = nullptr;
 std::string Title;
 
 }  // namespace
+
+int ExecModal(QDialog& dialog) {
+  // The window last given the keyboard back: a box that opens before the window
+  // system has activated it (an error right after a file dialog) returns to it too.
+  static QPointer<QWidget> handedBack;
+  QPointer<QWidget> before = QApplication::activeWindow();
+  if (before)
+    handedBack = nullptr;
+  else
+    before = handedBack;
+  const int result = dialog.exec();
+  if (before && before != &dialog && before->isVisible() && QApplication::activeWindow() != before) {
+    before->activateWindow();
+    handedBack = before;
+  }
+  return result;
+}
 
 void SetApplicationTitle(const std::string& title) {
   Title = title;

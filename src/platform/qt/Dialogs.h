@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+class QDialog;
 class QWidget;
 
 class TDialogHost {
@@ -30,6 +31,11 @@ const std::string& ApplicationTitle();
 
 TDialogHost& Dialogs();
 void SetDialogs(TDialogHost* host);  // nullptr gives Qt's dialogs back
+
+// Runs a dialog modally and returns its result. When it closes, the window that was
+// active before it is active again, as the platform's modal windows leave it, so its
+// keys and shortcuts work without a click (where no window manager does this).
+int ExecModal(QDialog& dialog);
 
 // A file dialog object of a window: remembers the name last chosen in it.
 class TFileDialog {

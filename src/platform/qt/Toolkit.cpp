@@ -128,10 +128,14 @@ void SetColours(QWidget* w, QRgb background, QRgb text) {
 
 void SetTextColour(QWidget* w, QRgb text) {
   QPalette p = w->palette();
+  // A check box's mark and a radio button's dot are drawn in the text colour: they keep
+  // the window's own, and the colour goes to the caption alone (a white mark would
+  // vanish in its white box).
+  const bool indicator = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
   // A disabled control keeps the greyed text of the disabled look.
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-      p.setColor(group, role, QColor::fromRgb(text));
+      if (!(indicator && role == QPalette::Text)) p.setColor(group, role, QColor::fromRgb(text));
   w->setPalette(p);
 }
 
