@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QExposeEvent>
+#include <QTimer>
 #include <QTest>
 #include <QWindow>
 #include <functional>
@@ -77,6 +78,44 @@ TEST_F(HandlerFaults, EachWayToARedrawShowsTheFaultInTheErrorBox) {
   }
 }
 
+// The spin timer redraws every 300 ms; waiting this long lets at least three ticks by.
+constexpr int SeveralTicks = 1000;
+
+TEST_F(HandlerFaults, TheSpinShowsNoBoxForAViewWhoseFaultWasShownUntilADrawingSucceeds) {
+  QTest::keyClick(MainForm, Qt::Key_F8);
+  ASSERT_EQ(dialogs.Errors, std::vector<std::string>{Unprojectable});
+  QTest::keyClick(MainForm, Qt::Key_F6);
+  ASSERT_TRUE(Spin);
+  QTest::qWait(SeveralTicks);
+  EXPECT_EQ(dialogs.Errors.size(), 1u) << "the ticks after a shown fault stay quiet";
+
+  // A tick that draws is news, and the next failing one shows its box once.
+  ViewX[1] = 0;
+  EXPECT_TRUE(QTest::qWaitFor([] { return !LastDrawingFailed; }, 2000));
+  ViewX[1] = 1E30L;
+  EXPECT_TRUE(QTest::qWaitFor([this] { return dialogs.Errors.size() == 2; }, 2000));
+  QTest::qWait(SeveralTicks);
+  EXPECT_EQ(dialogs.Errors.size(), 2u);
+
+  // Commands keep their own boxes while the spin is quiet.
+  const struct {
+    const char* label;
+    std::function<void()> act;
+  } commands[] = {
+      {"Move to center", [] { QTest::keyClick(MainForm, Qt::Key_F8); }},
+      {"zoom", [] { QTest::mouseClick(MainForm->DaoForvard, Qt::LeftButton); }},
+      {"turn", [] { QTest::mouseClick(MainForm->DaoPsi, Qt::LeftButton); }},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.label);
+    const size_t before = dialogs.Errors.size();
+    c.act();
+    EXPECT_EQ(dialogs.Errors.size(), before + 1);
+  }
+  QTest::keyClick(MainForm, Qt::Key_F6);
+  EXPECT_FALSE(Spin);
+}
+
 void Expose() {
   QExposeEvent expose(QRegion(MainForm->rect()));
   QCoreApplication::sendEvent(MainForm->windowHandle(), &expose);
@@ -96,9 +135,13 @@ class UndrawableSet : public ::testing::Test {
   }
   void TearDown() override { ResetSharedState(); }
   // A set whose particle 1 stands where no pixel can hold it.
-  std::string PlantSet(long double x) {
+  std::string PlantSet(long double x, long double ux = 0) {
     const std::string name = Folder + "/far.tvx";
-    WriteBytes(name, TRecordBytes().Particle(1, x, 0, 0).Particle(2, 0.5L, 0, 0).Bytes);
+    TRecordBytes set;
+    // The window's own parameters, under which a run steps.
+    const long double parameters[] = {0.001L, 1, 1, 2, 3, 4, 1, 1, 2, 3, 4};
+    for (int i = 0; i < 11; ++i) set.Parameter(i, parameters[i]);
+    WriteBytes(name, set.Particle(1, x, 0, 0, ux).Particle(2, 0.5L, 0, 0.5L).Bytes);
     return name;
   }
   std::string Folder;
@@ -161,6 +204,77 @@ TEST_F(UndrawableSet, ARepaintAfterAGoodDrawingReportsItsOwnFault) {
   ViewX[1] = 1E300L;
   Expose();
   EXPECT_EQ(dialogs.Errors.size(), 2u);
+}
+
+// Counts the paint events of a widget.
+class TPaintCount : public QObject {
+ public:
+  explicit TPaintCount(QWidget* w) { w->installEventFilter(this); }
+  int Count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++Count;
+    return false;
+  }
+};
+
+TEST_F(UndrawableSet, AFaultOfTheFirstDrawingShowsItsBoxOverTheWindowOnTheScreen) {
+  const struct {
+    const char* label;
+    long double x;
+  } positions[] = {{"quiet NaN", std::numeric_limits<long double>::quiet_NaN()},
+                   {"1E300", 1E300L}};
+  for (const auto& p : positions) {
+    SCOPED_TRACE(p.label);
+    dialogs.Errors.clear();
+    WriteStartFileContent(PlantSet(p.x));
+    CreateMainWindow();
+    TPaintCount goPaints(MainForm->Go), canvasPaints(MainForm->Canvas);
+    bool exposed = false;
+    int goPainted = 0, canvasPainted = 0;
+    dialogs.OnError = [&] {
+      exposed = MainForm->isVisible() && MainForm->windowHandle()->isExposed();
+      goPainted = goPaints.Count;
+      canvasPainted = canvasPaints.Count;
+    };
+    ASSERT_TRUE(ShowActive());
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.Errors, std::vector<std::string>{Unprojectable});
+    EXPECT_TRUE(exposed);
+    EXPECT_GT(goPainted, 0) << "the window's controls are on the screen under the box";
+    EXPECT_GT(canvasPainted, 0);
+    dialogs.OnError = nullptr;
+    // The keyboard is the window's after the box.
+    QTest::keyClick(MainForm, Qt::Key_F6);
+    EXPECT_TRUE(MainForm->ShowSpin->isChecked());
+    QTest::qWait(SeveralTicks);
+    EXPECT_EQ(dialogs.Errors.size(), 1u);
+    QTest::keyClick(MainForm, Qt::Key_X, Qt::AltModifier);
+    EXPECT_FALSE(MainForm->isVisible());
+    Spin = false;
+  }
+}
+
+TEST_F(UndrawableSet, ARunDrivenBeyondTheDrawableRangeLeavesTheSpinQuiet) {
+  // Particle 1 leaves the range of the pixels after some 1,500 steps.
+  WriteStartFileContent(PlantSet(0, 1E17L));
+  CreateMainWindow();
+  ASSERT_TRUE(ShowActive());
+  QApplication::processEvents();
+  ASSERT_TRUE(dialogs.Errors.empty());
+  QTest::keyClick(MainForm, Qt::Key_F6);
+  ASSERT_TRUE(Spin);
+  QTimer::singleShot(20000, MainForm, [] { Stopped = 1; });  // a run that never faults fails
+  MainForm->Go->click();
+  EXPECT_EQ(dialogs.Errors, std::vector<std::string>{Unprojectable});
+  EXPECT_TRUE(LastDrawingFailed);
+  QTest::qWait(SeveralTicks);
+  EXPECT_EQ(dialogs.Errors.size(), 1u) << "no box from the ticks";
+  QTest::keyClick(MainForm, Qt::Key_F6);
+  EXPECT_FALSE(Spin);
+  QTest::keyClick(MainForm, Qt::Key_X, Qt::AltModifier);
+  EXPECT_FALSE(MainForm->isVisible());
 }
 
 }  // namespace

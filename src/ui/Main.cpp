@@ -82,7 +82,11 @@ TMainForm::TMainForm() {
 
   Timer = new QTimer(this);
   Timer->setInterval(300);
-  connect(Timer, &QTimer::timeout, this, [this] { Guarded([this] { TimerTimer(); }); });
+  // A spin over a view that cannot be drawn would open a box at every tick.
+  connect(Timer, &QTimer::timeout, this, [this] {
+    if (std::exception_ptr fault = RepeatedDrawing(&TMainForm::TimerTimer))
+      Guarded([&] { std::rethrow_exception(fault); });
+  });
   Timer->start();
 
   EngineHost.ShowStepCount = [](int32_t count) { MainForm->LTime->setText(QString::number(count)); };
@@ -436,25 +440,51 @@ bool TMainForm::event(QEvent* e) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == windowHandle() && e->type() == QEvent::Expose && windowHandle()->isExposed())
-    Repaint();
+  if (watched == windowHandle() && e->type() == QEvent::Expose && windowHandle()->isExposed() &&
+      !exposing_) {
+    // A view that cannot be drawn faults at every exposure, and closing its error box
+    // exposes the window again; the area stays as far as it was drawn.
+    if (std::exception_ptr fault = RepeatedDrawing(&TMainForm::FormPaint)) {
+      // The window shows what the exposure asks of it before the box opens over it;
+      // opened from within the exposure, the box would stand over a window that is not
+      // on the screen yet.
+      exposing_ = true;
+      QCoreApplication::sendEvent(watched, e);
+      exposing_ = false;
+      const bool keyboardElsewhere = QApplication::activeWindow() != nullptr;
+      Guarded([&] { std::rethrow_exception(fault); });
+      // Where no window had the keyboard before the box (the first showing, with no
+      // window manager to give it), it comes back to the window the box stood over.
+      if (!keyboardElsewhere && isVisible()) activateWindow();
+      return true;
+    }
+  }
   if (watched == Client && e->type() == QEvent::Resize) {
     LayOutClient();
-    Guarded([this] { FormResize(); });
+    if (windowHandle() && windowHandle()->isExposed()) {
+      Guarded([this] { FormResize(); });
+    } else {
+      // Not on the screen yet (the first resize comes before the window maps): a box
+      // now would stand alone on the screen. The window's first repaint draws the same
+      // view and shows the fault over the window.
+      try {
+        FormResize();
+      } catch (const std::exception&) {
+        LastDrawingFailed = false;  // not shown
+      }
+    }
   }
   return QMainWindow::eventFilter(watched, e);
 }
 
-void TMainForm::Repaint() {
-  // A view that cannot be drawn faults at every exposure, and closing its error box
-  // exposes the window again: a fault that the last drawing already showed is not
-  // shown again, and the area stays as far as it was drawn.
+std::exception_ptr TMainForm::RepeatedDrawing(void (TMainForm::*draw)()) {
   const bool alreadyShown = LastDrawingFailed;
   try {
-    FormPaint();
-  } catch (const std::exception& e) {
-    if (!(alreadyShown && LastDrawingFailed)) ShowException(e);
+    (this->*draw)();
+  } catch (const std::exception&) {
+    if (!(alreadyShown && LastDrawingFailed)) return std::current_exception();
   }
+  return nullptr;
 }
 
 void TMainForm::closeEvent(QCloseEvent* e) {

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "model/Records.h"
@@ -155,11 +156,15 @@ class TMainForm : public QMainWindow {
   void SaveUnderChosenName(TStartFileCreation startFileCreation = TStartFileCreation::Raising);
   // The memo from the current file's comment file; without one the memo keeps its text.
   void LoadComment();
-  // FormPaint for a window-system repaint.
-  void Repaint();
+  // A drawing that comes again by itself (a window-system repaint, a timer tick). When
+  // the drawing before it already failed and showed its box, its own fault shows none:
+  // the next box comes only after a drawing has succeeded again. Gives the fault that
+  // is to be shown, or none.
+  std::exception_ptr RepeatedDrawing(void (TMainForm::*draw)());
   int runDepth_ = 0;          // nested GoClick runs in progress
   bool closeRequested_ = false;  // a close arrived during a run
   bool exposeWatched_ = false;
+  bool exposing_ = false;  // the window itself handles an exposure
 };
 
 extern TMainForm* MainForm;
