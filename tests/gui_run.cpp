@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "engine/Settings.h"
 #include "model/Global.h"
@@ -180,6 +181,21 @@ TEST_F(Run, AFaultOutOfARunLeavesTheRunningLook) {
   MainForm->Go->click();
   EXPECT_EQ(dialogs.Errors.size(), 1u);
   ExpectIdleLook();
+}
+
+TEST_F(Run, GoAndStopShowOneGlyphOfEachKindOverManyRuns) {
+  // An icon's cache key names the glyph it was made from: a new glyph, a new key.
+  std::set<qint64> glyphs;
+  for (int run = 0; run < 500; ++run) {
+    InNextRound([&] {
+      glyphs.insert(MainForm->Go->icon().cacheKey());
+      MainForm->Go->click();
+    });
+    MainForm->Go->click();
+    glyphs.insert(MainForm->Go->icon().cacheKey());
+  }
+  EXPECT_EQ(StepCount, 500);
+  EXPECT_EQ(glyphs.size(), 2u) << "a check mark and a cross, each made once";
 }
 
 // Pixels of the button's caption in its maroon, against the grey of the disabled look.

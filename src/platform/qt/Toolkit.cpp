@@ -330,7 +330,7 @@ TSpeedButton::TSpeedButton(const QString& caption, QWidget* parent) : QToolButto
 
 namespace {
 
-QIcon Glyph(TBitBtnKind kind) {
+QIcon MakeGlyph(TBitBtnKind kind) {
   QPixmap pm(16, 16);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
@@ -348,6 +348,23 @@ QIcon Glyph(TBitBtnKind kind) {
     p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
   }
   return QIcon(pm);
+}
+
+// Each kind's glyph is made once for the application: Qt's icon cache keeps the
+// pixmaps of every icon it has drawn, so a glyph made afresh at each change of kind
+// (every Go and Stop) would grow the memory with every run.
+class TGlyphs : public QObject {
+ public:
+  const QIcon OK = MakeGlyph(TBitBtnKind::OK), Cancel = MakeGlyph(TBitBtnKind::Cancel);
+};
+
+const QIcon& Glyph(TBitBtnKind kind) {
+  static QPointer<TGlyphs> glyphs;
+  if (!glyphs) {
+    glyphs = new TGlyphs;
+    glyphs->setParent(qApp);  // goes with the application
+  }
+  return kind == TBitBtnKind::OK ? glyphs->OK : glyphs->Cancel;
 }
 
 const char* const WantsDialogKeysProperty = "tolvoWantsDialogKeys";
