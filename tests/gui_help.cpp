@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +34,7 @@ class HelpLayer : public ::testing::Test {
     second = FreshFolder();
   }
   void TearDown() override {
+    delete HelpMessageWindow();
     SetHelpFoldersForTesting({});
     RecordHelpForTesting(false);
     SetHelpFile("");
@@ -62,6 +64,18 @@ TEST_F(HelpLayer, ContentsOpensTheFileFoundInTheProgramsFolders) {
   EXPECT_TRUE(dialogs.Informations.empty());
 }
 
+// The help system's message is up, alone, and names the file.
+void ExpectHelpMessageNaming(const std::string& name) {
+  QMessageBox* message = HelpMessageWindow();
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(message->isVisible());
+  EXPECT_NE(message->text().toStdString().find(name), std::string::npos);
+  int shown = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) shown += qobject_cast<QMessageBox*>(w) && w->isVisible();
+  EXPECT_EQ(shown, 1) << "one at a time";
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(HelpLayer, AMissingFileIsReportedAndNothingOpened) {
   SetHelpFoldersForTesting({first});
   WriteBytes(second + "/Elsewhere.HLP", "x");
@@ -75,10 +89,10 @@ TEST_F(HelpLayer, AMissingFileIsReportedAndNothingOpened) {
     EXPECT_FALSE(HelpCommand(HELP_CONTENTS, 0));
     ASSERT_EQ(RecordedHelpCalls().size(), 1u);
     EXPECT_EQ(RecordedHelpCalls()[0].Opened, "");
-    ASSERT_EQ(dialogs.Informations.size(), 1u);
-    EXPECT_NE(dialogs.Informations[0].find(name), std::string::npos);
+    ExpectHelpMessageNaming(name);
     EXPECT_EQ(HelpFile(), name);
   }
+  EXPECT_TRUE(dialogs.Informations.empty()) << "the help system's own message, not the program's";
 }
 
 TEST_F(HelpLayer, AFileInTheWorkingDirectoryIsNotOpened) {
@@ -87,7 +101,7 @@ TEST_F(HelpLayer, AFileInTheWorkingDirectoryIsNotOpened) {
   EXPECT_FALSE(HelpCommand(HELP_CONTENTS, 0));
   ASSERT_EQ(RecordedHelpCalls().size(), 1u);
   EXPECT_EQ(RecordedHelpCalls()[0].Opened, "");
-  EXPECT_EQ(dialogs.Informations.size(), 1u);
+  ExpectHelpMessageNaming("HlpEPESuk.HLP");
   std::remove("HlpEPESuk.HLP");
 }
 
@@ -112,6 +126,7 @@ TEST_F(HelpLayer, AnEmptyHelpFileOrAnotherCommandDoesNothing) {
   ASSERT_EQ(RecordedHelpCalls().size(), 2u);
   for (const THelpCall& call : RecordedHelpCalls()) EXPECT_EQ(call.Opened, "");
   EXPECT_TRUE(dialogs.Informations.empty());
+  EXPECT_EQ(HelpMessageWindow(), nullptr);
 }
 
 // Runs action once the About box is showing, inside its modal loop.
@@ -177,8 +192,47 @@ TEST_F(HelpMenu, AMissingHelpFileChangesNothingElse) {
   SetHelpFoldersForTesting({second});
   MainForm->RusHelp->trigger();
   EXPECT_EQ(HelpFile(), "HlpEPESru.HLP");
-  EXPECT_EQ(dialogs.Informations.size(), 1u);
+  ExpectHelpMessageNaming("HlpEPESru.HLP");
+  EXPECT_TRUE(dialogs.Informations.empty());
   EXPECT_TRUE(dialogs.Errors.empty());
+}
+
+TEST_F(HelpMenu, ARunKeepsSteppingWhileTheMissingFilesMessageIsUp) {
+  SetHelpFoldersForTesting({second});
+  WriteStartFileContent("");
+  MainForm->Daons1->trigger();  // the square set, Go enabled
+  ASSERT_TRUE(ShowActive());
+  int32_t atMessage = -1, whileUp = -1;
+  std::string secondMessage;
+  QTimer::singleShot(0, MainForm, [&] {
+    MainForm->RusHelp->trigger();
+    atMessage = StepCount;
+    QTimer::singleShot(150, MainForm, [&] {
+      whileUp = StepCount;
+      // A second command while it is up: the same window says the new news.
+      QMessageBox* first = HelpMessageWindow();
+      MainForm->PolHelp->trigger();
+      EXPECT_EQ(HelpMessageWindow(), first);
+      ExpectHelpMessageNaming("HlpEPESpl.HLP");
+      // The window takes input: Stop is clicked while the message is up.
+      QTest::mouseClick(MainForm->Go, Qt::LeftButton);
+    });
+  });
+  QTimer::singleShot(20000, MainForm, [] { Stopped = 1; });
+  MainForm->Go->click();
+  EXPECT_GE(atMessage, 0);
+  EXPECT_GT(whileUp, atMessage);
+  EXPECT_EQ(Stopped, 1);
+  ASSERT_NE(HelpMessageWindow(), nullptr);
+  EXPECT_TRUE(HelpMessageWindow()->isVisible());
+  EXPECT_TRUE(dialogs.Informations.empty());
+
+  // OK closes it; the next missing file opens a new one.
+  QTest::keyClick(HelpMessageWindow(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(QTest::qWaitFor([] { return HelpMessageWindow() == nullptr; }, 2000));
+  MainForm->RusHelp->trigger();
+  ExpectHelpMessageNaming("HlpEPESru.HLP");
 }
 
 class AboutBoxTest : public HelpMenu {};

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <filesystem>
 
+#include <QMessageBox>
 #include <QTest>
 
 #include "editor/Edit.h"
 #include "engine/Settings.h"
 #include "model/Global.h"
+#include "platform/qt/Help.h"
 #include "ui/About.h"
 #include "ui/Main.h"
 
@@ -24,6 +26,7 @@ void Zero(T (&array)[N]) {
 }  // namespace
 
 void ResetSharedState() {
+  delete HelpMessageWindow();
   delete MainForm;
   MainForm = nullptr;
   delete EditDlg;

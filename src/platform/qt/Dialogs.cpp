@@ -118,3 +118,5 @@ bool TFileDialog::Execute(QWidget* parent) {
 }
 
 void ShowException(const std::exception& e) { Dialogs().Error(ErrorBoxText(e.what())); }
+
+QMessageBox* NewMessageBox(QWidget* parent) { return new TMessageBox(parent); }

@@ -6,6 +6,7 @@
 #include <string>
 
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 class TDialogHost {
@@ -36,6 +37,10 @@ void SetDialogs(TDialogHost* host);  // nullptr gives Qt's dialogs back
 // active before it is active again, as the platform's modal windows leave it, so its
 // keys and shortcuts work without a click (where no window manager does this).
 int ExecModal(QDialog& dialog);
+
+// A message box placed as the program's own boxes are, for a layer that shows its own
+// messages (the help system's); the caller sets its content and shows it.
+QMessageBox* NewMessageBox(QWidget* parent);
 
 // A file dialog object of a window: remembers the name last chosen in it.
 class TFileDialog {

@@ -1,9 +1,11 @@
 #include "platform/qt/Help.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
 #include <QUrl>
 
 #include "platform/qt/Dialogs.h"
@@ -16,6 +18,35 @@ bool recording = false;
 std::vector<THelpCall> recorded;
 bool foldersOverridden = false;
 std::vector<std::string> testFolders;
+QPointer<QMessageBox> message;  // the help system's message that is up
+
+// The help system's message. It stands over the window that asked for help and holds
+// nothing: that window takes input and a run goes on stepping while it is up. A second
+// message takes the place of the first.
+void ShowMessage(const std::string& text) {
+  if (!message) {
+    QWidget* owner = QApplication::activeWindow();
+    QMessageBox* box = NewMessageBox(owner);
+    box->setModal(false);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_QuitOnClose, false);  // the program still ends with its window
+    box->setIcon(QMessageBox::Information);
+    box->setWindowTitle("Help");
+    box->setStandardButtons(QMessageBox::Ok);
+    // Closed, it gives the keyboard back to the window that had it, where no window
+    // manager does.
+    QPointer<QWidget> before = owner;
+    QObject::connect(box, &QDialog::finished, box, [box, before] {
+      QWidget* active = QApplication::activeWindow();
+      if (before && before->isVisible() && (!active || active == box)) before->activateWindow();
+    });
+    message = box;
+  }
+  message->setText(FromLocal(text));
+  message->show();
+  message->raise();
+  message->activateWindow();
+}
 
 }  // namespace
 
@@ -50,7 +81,7 @@ bool HelpCommand(int command, int data) {
   if (command == HELP_CONTENTS && !helpFile.empty()) {
     const std::string path = FindHelpFile(helpFile);
     if (path.empty()) {
-      Dialogs().Information("Cannot find the help file " + helpFile + ".");
+      ShowMessage("Cannot find the help file " + helpFile + ".");
     } else if (recording) {
       call.Opened = path;
       reached = true;
@@ -58,7 +89,7 @@ bool HelpCommand(int command, int data) {
       // A file URL goes straight to the desktop's viewer; no shell sees the name.
       reached = QDesktopServices::openUrl(QUrl::fromLocalFile(FromLocal(path)));
       if (reached) call.Opened = path;
-      else Dialogs().Information("Cannot open the help file " + path + ".");
+      else ShowMessage("Cannot open the help file " + path + ".");
     }
   }
   if (recording) recorded.push_back(call);
@@ -76,3 +107,5 @@ void SetHelpFoldersForTesting(const std::vector<std::string>& folders) {
   foldersOverridden = !folders.empty();
   testFolders = folders;
 }
+
+QMessageBox* HelpMessageWindow() { return message; }

@@ -3,11 +3,14 @@
 // A help file is known by its bare name and looked up only in the program's own data
 // folders (beside the executable, then the install prefix's share/tolvo), never in the
 // working directory. A found file is handed to the desktop's viewer without a shell;
-// a missing one is reported here, in the help system's own message.
+// a missing one is reported here, in the help system's own message: a window apart,
+// one at a time, that leaves the program's windows and a run going while it is up.
 #pragma once
 
 #include <string>
 #include <vector>
+
+class QMessageBox;
 
 constexpr int HELP_CONTENTS = 3;
 
@@ -35,3 +38,5 @@ struct THelpCall {
 void RecordHelpForTesting(bool on);
 std::vector<THelpCall>& RecordedHelpCalls();
 void SetHelpFoldersForTesting(const std::vector<std::string>& folders);  // {} undoes
+// The help system's message that is up, or nullptr.
+QMessageBox* HelpMessageWindow();
