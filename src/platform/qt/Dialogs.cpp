@@ -81,7 +81,10 @@ int ExecModal(QDialog& dialog) {
   // The window last given the keyboard back: a box that opens before the window
   // system has activated it (an error right after a file dialog) returns to it too.
   static QPointer<QWidget> handedBack;
-  QPointer<QWidget> before = QApplication::activeWindow();
+  // A modal window that is up is the one the keyboard goes back to, also where the
+  // window system has not activated it yet (the value editor just opened in a run).
+  QPointer<QWidget> before = QApplication::activeModalWidget();
+  if (!before) before = QApplication::activeWindow();
   if (before)
     handedBack = nullptr;
   else
