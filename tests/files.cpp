@@ -56,7 +56,7 @@ std::vector<BadName> BadNames(const std::string& folder) {
       {"empty name", "", 3},
       {"regular file used as a folder", folder + "/plain/inner.tvx", 3},
       {"too long a name", folder + "/" + std::string(300, 'n'), 3},
-      {"missing folder", folder + "/nofolder/set.tvx", 2},
+      {"missing folder", folder + "/nofolder/set.tvx", 3},
       {"a folder itself", folder + "/sub", 5},
       {"a loop of symbolic links", folder + "/loop1", 3},
   };
@@ -479,10 +479,10 @@ TEST(TypedFile, ARefusedRenameFallsBackToWritingInPlace) {
     EXPECT_EQ(before.st_ino, after.st_ino) << "the same file, written in place";
     EXPECT_EQ(std::vector<std::string>{"set.tvx"}, FolderEntries(folder));
   }
-  // Any other failure of the rename is reported, with the old file kept.
+  // Any other failure of the rename is reported as the write's, with the old file kept.
   WriteBytes(name, "old");
   CallFault fault([](TFileCall call) { return call == TFileCall::Rename ? EIO : 0; });
-  EXPECT_EQ(1000 + EIO, WriteWholeFile(name, "new"));
+  EXPECT_EQ(101, WriteWholeFile(name, "new"));
   EXPECT_EQ("old", ReadBytes(name));
   EXPECT_EQ(std::vector<std::string>{"set.tvx"}, FolderEntries(folder));
 }
