@@ -47,17 +47,6 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// The code of a step on a name that failed with errno: where the name's folder does
-// not exist, the name is an invalid path (3), not a missing file (2).
-int NameCode(const std::string& name, TIOStep step) {
-  const int error = errno;
-  if (error == ENOENT) {
-    struct stat st;
-    if (stat(FolderOf(name).c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return InvalidFilename;
-  }
-  return IOResultOf(error, step);
-}
-
 // The file a name finally stands for, following symbolic links in its last part, so
 // the replacement lands on the link's target and the link stays a link.
 std::string FinalTarget(std::string path) {
@@ -71,6 +60,19 @@ std::string FinalTarget(std::string path) {
     path = content[0] == '/' ? content : FolderOf(path) + "/" + content;
   }
   return path;
+}
+
+// The code of a step on a name that failed with errno: where the folder of the file
+// the name stands for does not exist, the name is an invalid path (3), not a missing
+// file (2).
+int NameCode(const std::string& name, TIOStep step) {
+  const int error = errno;
+  if (error == ENOENT) {
+    struct stat st;
+    const std::string folder = FolderOf(FinalTarget(name));
+    if (stat(folder.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return InvalidFilename;
+  }
+  return IOResultOf(error, step);
 }
 
 void SyncFolder(const std::string& folder) {
