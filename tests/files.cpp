@@ -420,10 +420,12 @@ TEST(TypedFile, ReplacementGoesThroughSymbolicLinks) {
   EXPECT_EQ((std::vector<std::string>{"later.tvx", "real.tvx"}), FolderEntries(folder + "/data"));
 }
 
+// The set-user-ID, set-group-ID and sticky bits included, which a change of owner on
+// the replacement would clear.
 TEST(TypedFile, ReplacementKeepsPermissionsAndANewFileFollowsTheUmask) {
   std::string folder = FreshFolder();
   mode_t saved = umask(022);
-  for (mode_t mode : {mode_t(0640), mode_t(0600), mode_t(0755)}) {
+  for (mode_t mode : {0640, 0600, 0755, 04755, 02750, 01644}) {
     std::string name = folder + "/kept" + std::to_string(mode) + ".tvx";
     WriteBytes(name, "old");
     chmod(name.c_str(), mode);
