@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/Errors.h"
 
 namespace {
@@ -39,6 +42,47 @@ TEST(Errors, IOErrorTexts) {
     EXPECT_EQ(e.ErrorCode, c.Code);
     EXPECT_EQ(e.Message(), c.Text);
   }
+}
+
+// The system's errors shown as the run-time's texts: those with a code of their own,
+// and the rest by what the failed step was doing.
+TEST(Errors, SystemErrorsTakeTheRunTimeTexts) {
+  const struct {
+    int Error;
+    TIOStep Step;
+    const char* Text;
+  } cases[] = {
+      {ENOENT, TIOStep::Opening, "File not found"},
+      {ENOTDIR, TIOStep::Opening, "Invalid filename"},
+      {ENAMETOOLONG, TIOStep::Opening, "Invalid filename"},
+      {ELOOP, TIOStep::Opening, "Invalid filename"},
+      {EMFILE, TIOStep::Opening, "Too many open files"},
+      {ENFILE, TIOStep::Opening, "Too many open files"},
+      {EACCES, TIOStep::Opening, "File access denied"},
+      {EPERM, TIOStep::Writing, "File access denied"},
+      {EROFS, TIOStep::Opening, "File access denied"},
+      {ETXTBSY, TIOStep::Opening, "File access denied"},
+      {EBUSY, TIOStep::Writing, "File access denied"},
+      {EISDIR, TIOStep::Opening, "File access denied"},
+      {ENOSPC, TIOStep::Writing, "Disk full"},
+      {EDQUOT, TIOStep::Opening, "Disk full"},
+      {EFBIG, TIOStep::Writing, "Disk full"},
+      {EIO, TIOStep::Opening, "File access denied"},
+      {EIO, TIOStep::Reading, "Read beyond end of file"},
+      {EIO, TIOStep::Writing, "Disk full"},
+      {ESTALE, TIOStep::Reading, "Read beyond end of file"},
+      {EXDEV, TIOStep::Writing, "Disk full"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.Text, IOErrorText(IOResultOf(c.Error, c.Step))) << std::strerror(c.Error);
+  EXPECT_EQ(0, IOResultOf(0, TIOStep::Writing));
+}
+
+TEST(Errors, NoSystemErrorShowsAsANumber) {
+  for (int error = 1; error < 200; ++error)
+    for (TIOStep step : {TIOStep::Opening, TIOStep::Reading, TIOStep::Writing})
+      EXPECT_EQ(std::string::npos, IOErrorText(IOResultOf(error, step)).find("I/O error"))
+          << error << " " << std::strerror(error);
 }
 
 TEST(Errors, CheckIORaisesOnlyForNonzeroCodes) {

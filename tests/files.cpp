@@ -52,11 +52,13 @@ std::vector<BadName> BadNames(const std::string& folder) {
   mkdir((folder + "/sub").c_str(), 0777);
   symlink("loop2", (folder + "/loop1").c_str());
   symlink("loop1", (folder + "/loop2").c_str());
+  symlink("nofolder/set.tvx", (folder + "/link-into-nofolder").c_str());
   return {
       {"empty name", "", 3},
       {"regular file used as a folder", folder + "/plain/inner.tvx", 3},
       {"too long a name", folder + "/" + std::string(300, 'n'), 3},
-      {"missing folder", folder + "/nofolder/set.tvx", 2},
+      {"missing folder", folder + "/nofolder/set.tvx", 3},
+      {"a link into a missing folder", folder + "/link-into-nofolder", 3},
       {"a folder itself", folder + "/sub", 5},
       {"a loop of symbolic links", folder + "/loop1", 3},
   };
@@ -66,6 +68,8 @@ TEST(TypedFile, ResetReportsWhyAFileCannotBeOpened) {
   std::string folder = FreshFolder();
   std::vector<BadName> cases = BadNames(folder);
   cases.push_back({"missing file", folder + "/missing.tvx", 2});
+  symlink("missing.tvx", (folder + "/link-to-missing").c_str());
+  cases.push_back({"a link to a missing file", folder + "/link-to-missing", 2});
   for (const BadName& c : cases) {
     TTypedFile file;
     file.Assign(c.name);
@@ -287,6 +291,33 @@ TEST(TypedFile, RewriteReplacesTheFileOnlyAtClose) {
   EXPECT_EQ(std::vector<std::string>{"set.tvx"}, FolderEntries(folder));
 }
 
+// Until Close a new name does not exist, so no moment of the save shows it empty or
+// half-written; Close puts it there with the whole content.
+TEST(TypedFile, ANewNameAppearsOnlyWithItsWholeContent) {
+  std::string folder = FreshFolder();
+  std::string name = folder + "/new.tvx";
+  std::string record = Pattern(Record, 60);
+  TTypedFile typed;
+  typed.Assign(name);
+  ASSERT_EQ(0, typed.Rewrite(Record));
+  EXPECT_FALSE(PathExists(name)) << "after Rewrite";
+  ASSERT_EQ(0, typed.Write(record.data()));
+  EXPECT_FALSE(PathExists(name)) << "after Write";
+  ASSERT_EQ(0, typed.Close());
+  EXPECT_EQ(record, ReadBytes(name));
+
+  std::string start = folder + "/Start.tvx2";
+  TTextFile text;
+  text.Assign(start);
+  ASSERT_EQ(0, text.Rewrite());
+  ASSERT_EQ(0, text.Write("/home/ann/ring.tvx"));
+  ASSERT_EQ(0, text.Flush());
+  EXPECT_FALSE(PathExists(start)) << "after Flush";
+  ASSERT_EQ(0, text.Close());
+  EXPECT_EQ("/home/ann/ring.tvx", ReadBytes(start));
+  EXPECT_EQ((std::vector<std::string>{"Start.tvx2", "new.tvx"}), FolderEntries(folder));
+}
+
 TEST(TypedFile, AFailedWriteLeavesTheOldFileByteForByte) {
   std::string folder = FreshFolder();
   std::string name = folder + "/set.tvx";
@@ -389,10 +420,12 @@ TEST(TypedFile, ReplacementGoesThroughSymbolicLinks) {
   EXPECT_EQ((std::vector<std::string>{"later.tvx", "real.tvx"}), FolderEntries(folder + "/data"));
 }
 
+// The set-user-ID, set-group-ID and sticky bits included, which a change of owner on
+// the replacement would clear.
 TEST(TypedFile, ReplacementKeepsPermissionsAndANewFileFollowsTheUmask) {
   std::string folder = FreshFolder();
   mode_t saved = umask(022);
-  for (mode_t mode : {mode_t(0640), mode_t(0600), mode_t(0755)}) {
+  for (mode_t mode : {0640, 0600, 0755, 04755, 02750, 01644}) {
     std::string name = folder + "/kept" + std::to_string(mode) + ".tvx";
     WriteBytes(name, "old");
     chmod(name.c_str(), mode);
@@ -457,13 +490,14 @@ TEST(Files, NamesThatAreNoRegularFileAreRefusedWithoutWaiting) {
   EXPECT_EQ((std::vector<std::string>{"link-to-pipe", "pipe", "socket"}), FolderEntries(folder));
 }
 
-// Where the folder lets the file be written but not replaced, the save writes the
+// Where the folder lets the file be written but not replaced, or the name cannot be
+// replaced at all (a file mounted on it, another file system), the save writes the
 // file itself once the rename is refused, and leaves no temporary behind.
 TEST(TypedFile, ARefusedRenameFallsBackToWritingInPlace) {
   std::string folder = FreshFolder();
   std::string name = folder + "/set.tvx";
   std::string record = Pattern(Record, 52);
-  for (int refusal : {EPERM, EACCES}) {
+  for (int refusal : {EPERM, EACCES, EBUSY, EXDEV}) {
     WriteBytes(name, Pattern(Record, 53));
     struct stat before;
     ASSERT_EQ(0, stat(name.c_str(), &before));
@@ -479,10 +513,10 @@ TEST(TypedFile, ARefusedRenameFallsBackToWritingInPlace) {
     EXPECT_EQ(before.st_ino, after.st_ino) << "the same file, written in place";
     EXPECT_EQ(std::vector<std::string>{"set.tvx"}, FolderEntries(folder));
   }
-  // Any other failure of the rename is reported, with the old file kept.
+  // Any other failure of the rename is reported as the write's, with the old file kept.
   WriteBytes(name, "old");
   CallFault fault([](TFileCall call) { return call == TFileCall::Rename ? EIO : 0; });
-  EXPECT_EQ(1000 + EIO, WriteWholeFile(name, "new"));
+  EXPECT_EQ(101, WriteWholeFile(name, "new"));
   EXPECT_EQ("old", ReadBytes(name));
   EXPECT_EQ(std::vector<std::string>{"set.tvx"}, FolderEntries(folder));
 }
@@ -515,6 +549,126 @@ TEST(TypedFile, ASaveOverAHardLinkedFileReachesEveryName) {
   ASSERT_EQ(0, WriteWholeFile(other, "short"));
   EXPECT_EQ("short", ReadBytes(name)) << "cut to the new length";
   EXPECT_EQ((std::vector<std::string>{"other.tvx", "set.tvx"}), FolderEntries(folder));
+}
+
+// An in-place save whose name is taken over before it ends (by another file, a link
+// to one, a FIFO, a folder, or by nothing) has not put its content at the name: it
+// reports the failure, leaves the newcomer alone and gives the file it wrote its old
+// bytes back. Both ways to an in-place save are tried: a hard-linked file, and one
+// beside which no temporary can be made.
+TEST(TypedFile, AnInPlaceSaveFailsWhenItsNameNoLongerStandsForTheFile) {
+  enum class Left { File, Other, Nothing };  // what the name shows afterwards
+  const struct {
+    const char* what;
+    void (*put)(const std::string& name);
+    int code;
+    Left left;
+  } newcomers[] = {
+      {"another file", [](const std::string& name) { WriteBytes(name, "newcomer"); }, 5, Left::File},
+      {"a link to another file",
+       [](const std::string& name) {
+         WriteBytes(name + ".elsewhere", "newcomer");
+         symlink((name + ".elsewhere").c_str(), name.c_str());
+       },
+       5, Left::File},
+      {"a FIFO", [](const std::string& name) { mkfifo(name.c_str(), 0666); }, 5, Left::Other},
+      {"a folder", [](const std::string& name) { mkdir(name.c_str(), 0777); }, 5, Left::Other},
+      {"nothing", [](const std::string&) {}, 2, Left::Nothing},
+  };
+  for (bool hardLinked : {true, false}) {
+    for (const auto& c : newcomers) {
+      SCOPED_TRACE(std::string(c.what) + (hardLinked ? ", hard-linked" : ", no temporary"));
+      std::string folder = FreshFolder();
+      std::string name = folder + "/set.tvx", moved = folder + "/moved.tvx";
+      std::string old = Pattern(Record, 61), record = Pattern(Record, 62);
+      WriteBytes(name, old);
+      if (hardLinked) {
+        ASSERT_EQ(0, link(name.c_str(), (folder + "/other.tvx").c_str()));
+      }
+      bool swapped = false;
+      CallFault fault([&](TFileCall call) {
+        if (call == TFileCall::Mkstemp && !hardLinked) return EACCES;
+        if (call == TFileCall::Pwrite && !swapped) {  // the overwrite is about to begin
+          swapped = true;
+          rename(name.c_str(), moved.c_str());
+          c.put(name);
+        }
+        return 0;
+      });
+      TTypedFile file;
+      file.Assign(name);
+      ASSERT_EQ(0, file.Rewrite(Record));
+      ASSERT_EQ(0, file.Write(record.data()));
+      EXPECT_EQ(c.code, file.Close());
+      EXPECT_TRUE(swapped);
+      EXPECT_EQ(old, ReadBytes(moved)) << "the file written has its old bytes back";
+      if (hardLinked) {
+        EXPECT_EQ(old, ReadBytes(folder + "/other.tvx"));
+      }
+      struct stat st {};
+      const bool present = lstat(name.c_str(), &st) == 0;
+      EXPECT_EQ(c.left != Left::Nothing, present);
+      if (c.left == Left::File) {
+        EXPECT_EQ("newcomer", ReadBytes(name));
+      }
+      if (c.left == Left::Other) {
+        EXPECT_FALSE(S_ISREG(st.st_mode)) << "the newcomer stays";
+      }
+    }
+  }
+}
+
+// What the user reads when the system refuses a step: each refusal shows as one of the
+// run-time's texts, never as a number made from the system's error.
+TEST(Files, SystemRefusalsShowAsTheRunTimeTexts) {
+  enum class Op { Open, Read, Save, SaveNew };
+  const struct {
+    Op op;
+    TFileCall call;
+    int error;
+    const char* text;
+  } cases[] = {
+      {Op::Open, TFileCall::Open, EROFS, "File access denied"},
+      {Op::Open, TFileCall::Open, ETXTBSY, "File access denied"},
+      {Op::Open, TFileCall::Open, EBUSY, "File access denied"},
+      {Op::Open, TFileCall::Open, EIO, "File access denied"},
+      {Op::Read, TFileCall::Read, EIO, "Read beyond end of file"},
+      {Op::Save, TFileCall::Open, EROFS, "File access denied"},
+      {Op::Save, TFileCall::Write, EFBIG, "Disk full"},
+      {Op::Save, TFileCall::Write, EDQUOT, "Disk full"},
+      {Op::Save, TFileCall::Write, EIO, "Disk full"},
+      {Op::Save, TFileCall::Fsync, EIO, "Disk full"},
+      {Op::Save, TFileCall::Close, EIO, "Disk full"},
+      {Op::Save, TFileCall::Rename, ENOSPC, "Disk full"},
+      {Op::SaveNew, TFileCall::Mkstemp, EDQUOT, "Disk full"},
+      {Op::SaveNew, TFileCall::Mkstemp, EROFS, "File access denied"},
+      {Op::SaveNew, TFileCall::Mkstemp, EIO, "File access denied"},
+  };
+  std::string folder = FreshFolder();
+  std::string name = folder + "/set.tvx";
+  std::string old = Pattern(Record, 63), record(Record, '\0');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::strerror(c.error));
+    WriteBytes(name, old);
+    std::string target = c.op == Op::SaveNew ? folder + "/new.tvx" : name;
+    CallFault fault([&](TFileCall call) { return call == c.call ? c.error : 0; });
+    TTypedFile file;
+    file.Assign(target);
+    int code = 0;
+    if (c.op == Op::Open || c.op == Op::Read) {
+      code = file.Reset(Record);
+      if (code == 0) code = file.Read(&record[0]);
+      if (code == 0) code = file.Close();
+    } else {
+      code = file.Rewrite(Record);
+      if (code == 0) code = file.Write(record.data());
+      int closed = file.Close();
+      if (code == 0) code = closed;
+    }
+    EXPECT_EQ(c.text, IOErrorText(code));
+    EXPECT_EQ(old, ReadBytes(name));
+    EXPECT_EQ(std::vector<std::string>{"set.tvx"}, FolderEntries(folder));
+  }
 }
 
 TEST(TextFile, ReadLnTakesOneLineAtATime) {

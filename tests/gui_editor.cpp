@@ -523,7 +523,7 @@ TEST_F(Editor, OKIntoAMissingFolderReportsItAndChangesNoName) {
   const std::string start = ReadBytes(StartFilePath());
   dialogs.SaveAnswers.push_back(InFolder("gone/set.tvx"));
   EXPECT_EQ(RunNew([] { EditDlg->OKBtn->click(); }), 1);
-  EXPECT_EQ(dialogs.Errors, std::vector<std::string>{"File not found."});
+  EXPECT_EQ(dialogs.Errors, std::vector<std::string>{"Invalid filename."});
   EXPECT_TRUE(FolderEntries(Folder).empty());
   EXPECT_EQ(CurrentFileName, name);
   EXPECT_EQ(LastFileName, last);

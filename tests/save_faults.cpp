@@ -1,20 +1,27 @@
 // Every save under failing system calls: each call of the save fails in turn, and in
-// pairs where the first failure sends the save down its second way (no temporary
-// possible, a refused rename) and a later call fails too. Whatever fails, the target
-// holds its old bytes or the complete new content, the save reports an error exactly
-// when the new content is not in place, and no temporary stays behind.
+// pairs where the first failure sends the save down another way (no temporary
+// possible, a refused rename, an attribute that cannot be given) and a later call fails
+// too. Whatever fails, the target holds its old bytes or the complete new content and
+// all it carried, the save reports an error exactly when the new content is not in
+// place, and no temporary stays behind. And whenever the save is stopped, at any call
+// of any of these schedules or by a real kill, the name holds the old bytes or the
+// complete new content, or nothing where it held nothing.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "model/Global.h"
 #include "model/Records.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "support/Attributes.h"
 #include "support/ChildProcess.h"
 #include "support/FileFixtures.h"
 #include "support/Saves.h"
@@ -43,17 +50,25 @@ const TWritePath WritePaths[] = {
 };
 
 // Where the save goes: the name saved to, the file that must hold the bytes, and the
-// other names that must see the same bytes.
-enum class TTarget { Existing, New, SymbolicLink, HardLinked, ReadOnlyFolder };
+// other names that must see the same bytes. WithAttributes is an existing file with an
+// ACL entry for another user and a user attribute.
+enum class TTarget { Existing, New, SymbolicLink, HardLinked, ReadOnlyFolder, WithAttributes };
 
 struct TLayout {
   std::string name, file;
   std::vector<std::string> alsoNames, entries;  // entries: the folder's names afterwards
   bool exists;
+  std::map<std::string, std::string> attributes;  // what the file carries
 };
 
+const std::string FileACL = ACLValue({{TACLEntry::Owner, 6},
+                                      {TACLEntry::User, 4, ThirdUser},
+                                      {TACLEntry::OwningGroup, 4},
+                                      {TACLEntry::Mask, 4},
+                                      {TACLEntry::Other, 0}});
+
 TLayout MakeTarget(TTarget target, const std::string& folder, const std::string& old) {
-  TLayout l{folder + "/set", folder + "/set", {}, {"set"}, true};
+  TLayout l{folder + "/set", folder + "/set", {}, {"set"}, true, {}};
   switch (target) {
     case TTarget::New:
       l.exists = false;
@@ -69,6 +84,7 @@ TLayout MakeTarget(TTarget target, const std::string& folder, const std::string&
       break;
     case TTarget::Existing:
     case TTarget::ReadOnlyFolder:
+    case TTarget::WithAttributes:
       break;
   }
   if (l.exists) {
@@ -76,27 +92,52 @@ TLayout MakeTarget(TTarget target, const std::string& folder, const std::string&
     chmod(l.file.c_str(), 0640);
     for (const std::string& other : l.alsoNames) link(l.file.c_str(), other.c_str());
   }
+  if (target == TTarget::WithAttributes) {
+    SetAttribute(l.file, AccessACL, FileACL);
+    SetAttribute(l.file, "user.colour", "blue");
+  }
+  if (l.exists) l.attributes = AttributesOf(l.file);
   return l;
 }
 
-// The error each call fails with: a full disk where it writes or reserves, a refusal
-// where it creates or replaces, a device error elsewhere.
-int ErrorFor(TFileCall call) {
+// The errors each call fails with: a full disk or the size limit where it writes or
+// reserves, a refusal where it creates or replaces, a device error elsewhere; a rename
+// is refused in every way that sends the save in place, and also plainly fails.
+std::vector<int> ErrorsFor(TFileCall call) {
   switch (call) {
-    case TFileCall::Write: case TFileCall::Pwrite: case TFileCall::Fallocate: return ENOSPC;
-    case TFileCall::Open: case TFileCall::Mkstemp: return EACCES;
-    case TFileCall::Fchown: case TFileCall::Fchmod: case TFileCall::Rename: return EPERM;
-    default: return EIO;
+    case TFileCall::Write: case TFileCall::Pwrite: case TFileCall::Fallocate: return {ENOSPC, EFBIG};
+    case TFileCall::Open: case TFileCall::Mkstemp: return {EACCES};
+    case TFileCall::Fchown: case TFileCall::Fchmod: return {EPERM};
+    case TFileCall::Fsetxattr: case TFileCall::Fremovexattr: return {EPERM};
+    case TFileCall::Rename: return {EPERM, EIO, EBUSY, EXDEV};
+    default: return {EIO};
   }
 }
 
-// Which calls of one save fail, counted from 0; records every call made.
+// What a stop of the save at this moment would leave at the name; empty when that is
+// the old bytes, the complete new content, or nothing where there was nothing.
+std::string TornState(const TLayout& layout, const std::string& old, const std::string& content) {
+  struct stat st {};
+  if (stat(layout.name.c_str(), &st) != 0) return layout.exists ? "the name is gone" : "";
+  const std::string now = ReadBytes(layout.name);
+  if (now == content || (layout.exists && now == old)) return "";
+  return "the name holds " + std::to_string(now.size()) + " bytes that are neither old nor new";
+}
+
+// Which calls of one save fail, counted from 0; records every call made, and what a
+// stop before each call would have left.
 struct TSchedule {
   std::vector<std::pair<std::size_t, int>> faults;
   std::vector<TFileCall> calls;
+  std::function<std::string()> tornState;
+  std::string firstTorn;
   int operator()(TFileCall call) {
     const std::size_t index = calls.size();
     calls.push_back(call);
+    if (firstTorn.empty()) {
+      std::string torn = tornState();
+      if (!torn.empty()) firstTorn = "stopped before call " + std::to_string(index) + ": " + torn;
+    }
     for (const auto& f : faults)
       if (f.first == index) return f.second;
     return 0;
@@ -112,17 +153,30 @@ std::string Describe(const std::vector<std::pair<std::size_t, int>>& faults, con
   return text;
 }
 
-// One save under one schedule, with every promise checked; returns the calls made.
-std::vector<TFileCall> SaveAndCheck(const TWritePath& path, TTarget target, const std::string& base,
-                                    const std::vector<std::pair<std::size_t, int>>& faults) {
+// A new folder with the target laid out in it.
+struct TRun {
+  std::string folder;
+  TLayout layout;
+};
+
+TRun Prepare(const TWritePath& path, TTarget target, const std::string& base) {
   static int runs = 0;
   const std::string folder = base + "/run" + std::to_string(++runs);
   mkdir(folder.c_str(), 0777);
-  const TLayout layout = MakeTarget(target, folder, path.old);
+  TRun run{folder, MakeTarget(target, folder, path.old)};
   if (target == TTarget::ReadOnlyFolder) chmod(folder.c_str(), 0555);
+  return run;
+}
+
+// One save under one schedule, with every promise checked; returns the calls made.
+std::vector<TFileCall> SaveAndCheck(const TWritePath& path, TTarget target, const std::string& base,
+                      const std::vector<std::pair<std::size_t, int>>& faults) {
+  const TRun run = Prepare(path, target, base);
+  const TLayout& layout = run.layout;
 
   auto schedule = std::make_shared<TSchedule>();
   schedule->faults = faults;
+  schedule->tornState = [&] { return TornState(layout, path.old, path.content); };
   SetFileCallFaultForTesting([schedule](TFileCall call) { return (*schedule)(call); });
   bool failed = false;
   try {
@@ -133,6 +187,7 @@ std::vector<TFileCall> SaveAndCheck(const TWritePath& path, TTarget target, cons
   SetFileCallFaultForTesting(nullptr);
 
   SCOPED_TRACE(Describe(faults, schedule->calls));
+  EXPECT_EQ("", schedule->firstTorn) << "a stop during the save leaves the old or the new content";
   const bool present = PathExists(layout.file);
   const std::string now = present ? ReadBytes(layout.file) : std::string();
   if (failed) {
@@ -147,6 +202,7 @@ std::vector<TFileCall> SaveAndCheck(const TWritePath& path, TTarget target, cons
     struct stat st {};
     stat(layout.file.c_str(), &st);
     EXPECT_EQ(0640u, st.st_mode & 07777) << "the permissions stay";
+    EXPECT_EQ(layout.attributes, AttributesOf(layout.file)) << "the attributes stay";
   }
   if (target == TTarget::SymbolicLink) {
     struct stat st {};
@@ -154,23 +210,72 @@ std::vector<TFileCall> SaveAndCheck(const TWritePath& path, TTarget target, cons
   }
   std::vector<std::string> expected = layout.entries;
   if (!layout.exists && !present) expected.clear();
-  EXPECT_EQ(expected, FolderEntries(folder)) << "no temporary is left";
-  chmod(folder.c_str(), 0777);
+  EXPECT_EQ(expected, FolderEntries(run.folder)) << "no temporary is left";
+  chmod(run.folder.c_str(), 0777);
   return schedule->calls;
 }
 
-// Single faults at every call, then pairs behind each failure that changes the way.
+// The save killed (SIGKILL) just before call `at`, with the faults before it: the name
+// holds what a stop there may leave. A temporary may stay; nothing is left to remove it.
+void KillAndCheck(const TWritePath& path, TTarget target, const std::string& base,
+                  const std::vector<std::pair<std::size_t, int>>& faults, const std::vector<TFileCall>& calls,
+                  std::size_t at) {
+  const TRun run = Prepare(path, target, base);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    auto schedule = std::make_shared<TSchedule>();
+    schedule->faults = faults;
+    schedule->tornState = [] { return std::string(); };
+    SetFileCallFaultForTesting([schedule, at](TFileCall call) {
+      if (schedule->calls.size() == at) kill(getpid(), SIGKILL);
+      return (*schedule)(call);
+    });
+    try {
+      path.save(run.layout.name, path.content);
+    } catch (const Exception&) {
+    }
+    _exit(0);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+  }
+  SCOPED_TRACE("killed before call " + std::to_string(at) + " (kind " + std::to_string(static_cast<int>(calls[at])) +
+               "), " + Describe(faults, calls));
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save ended before the kill";
+  EXPECT_EQ("", TornState(run.layout, path.old, path.content));
+  for (const std::string& other : run.layout.alsoNames)
+    EXPECT_EQ(ReadBytes(run.layout.file), ReadBytes(other)) << other;
+  chmod(run.folder.c_str(), 0777);
+}
+
+// The failures that send the save to another way, overwriting the file itself: no
+// temporary, a refused rename, or a replacement that cannot carry what the file carries.
+// (A file that cannot be opened for reading is written in place too, but nothing can
+// put its old bytes back after a late failure, so it has no pairs.)
+bool SendsInPlace(TFileCall call, int error) {
+  switch (call) {
+    case TFileCall::Mkstemp: case TFileCall::Fchown: case TFileCall::Fchmod: case TFileCall::Flistxattr:
+    case TFileCall::Fgetxattr: case TFileCall::Fsetxattr: case TFileCall::Fremovexattr:
+      return true;
+    case TFileCall::Rename: return error == EPERM || error == EBUSY || error == EXDEV;
+    default: return false;
+  }
+}
+
+// Single faults at every call, then pairs behind each failure that changes the way; a
+// kill before every call of the save's own way and of each way a fault sends it.
 void RunSchedules(const TWritePath& path, TTarget target, const std::string& base) {
   const std::vector<TFileCall> calls = SaveAndCheck(path, target, base, {});
+  for (std::size_t at = 0; at < calls.size(); ++at) KillAndCheck(path, target, base, {}, calls, at);
   for (std::size_t i = 0; i < calls.size(); ++i) {
-    std::vector<int> errors = {ErrorFor(calls[i])};
-    if (calls[i] == TFileCall::Rename) errors.push_back(EIO);  // refused, and plainly failed
-    for (int error : errors) {
+    for (int error : ErrorsFor(calls[i])) {
       const std::vector<TFileCall> after = SaveAndCheck(path, target, base, {{i, error}});
-      const bool changesWay = calls[i] == TFileCall::Mkstemp || (calls[i] == TFileCall::Rename && error == EPERM);
-      if (!changesWay) continue;
-      for (std::size_t j = i + 1; j < after.size(); ++j)
-        SaveAndCheck(path, target, base, {{i, error}, {j, ErrorFor(after[j])}});
+      if (!SendsInPlace(calls[i], error)) continue;
+      for (std::size_t j = i + 1; j < after.size(); ++j) {
+        KillAndCheck(path, target, base, {{i, error}}, after, j);
+        for (int second : ErrorsFor(after[j])) SaveAndCheck(path, target, base, {{i, error}, {j, second}});
+      }
     }
   }
 }
@@ -185,7 +290,11 @@ TEST_P(SaveFaults, OldFileIntactOrNewFileCompleteAndTheErrorSaysWhich) {
       RunSchedules(path, target, base);
     }
   };
-  if (target != TTarget::ReadOnlyFolder) {
+  if (target == TTarget::WithAttributes) {
+    TAttributeFolder folder;
+    if (folder.Path().empty()) GTEST_SKIP() << "no folder with ACLs and user attributes: " << folder.Why();
+    runAll(folder.Path());
+  } else if (target != TTarget::ReadOnlyFolder) {
     runAll(FreshFolder());
   } else if (geteuid() != 0) {
     runAll(FreshFolder());  // a folder without write access is one for us too
@@ -194,18 +303,20 @@ TEST_P(SaveFaults, OldFileIntactOrNewFileCompleteAndTheErrorSaysWhich) {
     const std::string why = SecondUserUnavailable();
     if (!why.empty()) GTEST_SKIP() << why;
     TSharedFolder shared(0777);
-    EXPECT_EQ(TChildEnd::Passed, RunAsUser(SecondUser, SecondGroup, [&] { runAll(shared.Path()); }, 120));
+    EXPECT_EQ(TChildEnd::Passed, RunAsUser(SecondUser, SecondGroup, [&] { runAll(shared.Path()); }, 300));
   }
 }
 
 std::string TargetName(const ::testing::TestParamInfo<TTarget>& info) {
-  static const char* const names[] = {"Existing", "New", "SymbolicLink", "HardLinked", "ReadOnlyFolder"};
+  static const char* const names[] = {"Existing",   "New",           "SymbolicLink",
+                                      "HardLinked", "ReadOnlyFolder", "WithAttributes"};
   return names[static_cast<int>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, SaveFaults,
                          ::testing::Values(TTarget::Existing, TTarget::New, TTarget::SymbolicLink,
-                                           TTarget::HardLinked, TTarget::ReadOnlyFolder),
+                                           TTarget::HardLinked, TTarget::ReadOnlyFolder,
+                                           TTarget::WithAttributes),
                          TargetName);
 
 }  // namespace

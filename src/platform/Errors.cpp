@@ -1,5 +1,7 @@
 #include "platform/Errors.h"
 
+#include <cerrno>
+
 #include "platform/X87.h"
 
 EConvertError EConvertError::InvalidFloat(const std::string& text) {
@@ -31,6 +33,24 @@ std::string IOErrorText(int code) {
     case 106: return "Invalid numeric input";
     default: return "I/O error " + std::to_string(code);
   }
+}
+
+int IOResultOf(int error, TIOStep step) {
+  switch (error) {
+    case 0: return 0;
+    case ENOENT: return 2;
+    case ENOTDIR: case ENAMETOOLONG: case EINVAL: case ELOOP: case EILSEQ: return 3;
+    case EMFILE: case ENFILE: return 4;
+    case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: case EBUSY: return 5;
+    case ENOSPC: case EDQUOT: case EFBIG: return 101;  // the write could not complete
+    default: break;
+  }
+  switch (step) {
+    case TIOStep::Opening: return 5;
+    case TIOStep::Reading: return 100;
+    case TIOStep::Writing: return 101;
+  }
+  return 5;
 }
 
 void CheckIO(int code) {

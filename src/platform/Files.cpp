@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/Errors.h"
+#include "platform/FileAttributes.h"
+#include "platform/SystemCalls.h"
 
 namespace {
 
@@ -20,80 +25,20 @@ constexpr int InvalidFilename = 3;
 constexpr int AccessDenied = 5;
 
 int writeFault = 0;
-std::function<int(TFileCall)> callFault;
 
-// The run-time code of a system error; an error without a code of its own is
-// reported as 1000 + errno, so the user can still tell them apart.
-int CodeOf(int error) {
-  switch (error) {
-    case 0: return 0;
-    case ENOENT: return 2;
-    case ENOTDIR: case ENAMETOOLONG: case EINVAL: case ELOOP: return InvalidFilename;
-    case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: return AccessDenied;
-    case ENOSPC: case EDQUOT: return 101;
-    default: return 1000 + error;
-  }
-}
+// A write past the file-size limit (ulimit -f) raises SIGXFSZ, which would end the
+// program half-way through a save. Ignored, the write fails with EFBIG and the save
+// takes its ordinary failure path. The whole process ignores it from start-up on,
+// before any thread exists: nothing in the program wants the signal, and so no write
+// of any part of the program can end it.
+[[maybe_unused]] const bool fileSizeSignalIgnored = [] {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  return sigaction(SIGXFSZ, &ignore, nullptr) == 0;
+}();
 
-int LastCode() { return CodeOf(errno); }
-
-// The system calls of opening and saving, each of which a test can make fail.
-namespace sys {
-
-bool Faulted(TFileCall call) {
-  if (!callFault) return false;
-  int error = callFault(call);
-  if (error == 0) return false;
-  errno = error;
-  return true;
-}
-
-int Stat(const std::string& path, struct stat& st) {
-  return Faulted(TFileCall::Stat) ? -1 : stat(path.c_str(), &st);
-}
-int Open(const std::string& path, int flags, mode_t mode = 0) {
-  return Faulted(TFileCall::Open) ? -1 : open(path.c_str(), flags, mode);
-}
-int Fstat(int fd, struct stat& st) { return Faulted(TFileCall::Fstat) ? -1 : fstat(fd, &st); }
-ssize_t Read(int fd, void* data, std::size_t size) {
-  return Faulted(TFileCall::Read) ? -1 : read(fd, data, size);
-}
-int Mkstemp(std::string& pattern) {
-  return Faulted(TFileCall::Mkstemp) ? -1 : mkostemp(&pattern[0], O_CLOEXEC);
-}
-ssize_t Write(int fd, const void* data, std::size_t size) {
-  return Faulted(TFileCall::Write) ? -1 : write(fd, data, size);
-}
-int Fsync(int fd) { return Faulted(TFileCall::Fsync) ? -1 : fsync(fd); }
-int Fchown(int fd, uid_t owner, gid_t group) {
-  return Faulted(TFileCall::Fchown) ? -1 : fchown(fd, owner, group);
-}
-int Fchmod(int fd, mode_t mode) { return Faulted(TFileCall::Fchmod) ? -1 : fchmod(fd, mode); }
-int Close(int fd) {
-  if (Faulted(TFileCall::Close)) {
-    int error = errno;
-    close(fd);  // the descriptor is gone either way, as after a real failure
-    errno = error;
-    return -1;
-  }
-  return close(fd);
-}
-int Rename(const std::string& from, const std::string& to) {
-  return Faulted(TFileCall::Rename) ? -1 : rename(from.c_str(), to.c_str());
-}
-ssize_t Pread(int fd, void* data, std::size_t size, off_t at) {
-  return Faulted(TFileCall::Pread) ? -1 : pread(fd, data, size, at);
-}
-int Fallocate(int fd, off_t size) {  // returns the error, as posix_fallocate does
-  return Faulted(TFileCall::Fallocate) ? errno : posix_fallocate(fd, 0, size);
-}
-ssize_t Pwrite(int fd, const void* data, std::size_t size, off_t at) {
-  return Faulted(TFileCall::Pwrite) ? -1 : pwrite(fd, data, size, at);
-}
-int Ftruncate(int fd, off_t size) { return Faulted(TFileCall::Ftruncate) ? -1 : ftruncate(fd, size); }
-
-}  // namespace sys
+int LastCode(TIOStep step) { return IOResultOf(errno, step); }
 
 std::string FolderOf(const std::string& path) {
   std::string::size_type slash = path.rfind('/');
@@ -117,10 +62,17 @@ std::string FinalTarget(std::string path) {
   return path;
 }
 
-mode_t DefaultCreationMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+// The code of a step on a name that failed with errno: where the folder of the file
+// the name stands for does not exist, the name is an invalid path (3), not a missing
+// file (2).
+int NameCode(const std::string& name, TIOStep step) {
+  const int error = errno;
+  if (error == ENOENT) {
+    struct stat st;
+    const std::string folder = FolderOf(FinalTarget(name));
+    if (stat(folder.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return InvalidFilename;
+  }
+  return IOResultOf(error, step);
 }
 
 void SyncFolder(const std::string& folder) {
@@ -138,8 +90,8 @@ int OpenRegular(const std::string& name, int flags, int& fd) {
   struct stat st;
   if (sys::Stat(name, st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return AccessDenied;
   int opened = sys::Open(name, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (opened < 0) return LastCode();
-  int code = sys::Fstat(opened, st) != 0 ? LastCode() : S_ISREG(st.st_mode) ? 0 : AccessDenied;
+  if (opened < 0) return NameCode(name, TIOStep::Opening);
+  int code = sys::Fstat(opened, st) != 0 ? LastCode(TIOStep::Opening) : S_ISREG(st.st_mode) ? 0 : AccessDenied;
   if (code != 0) {
     close(opened);
     return code;
@@ -156,8 +108,8 @@ int WriteAllAt(int fd, const std::string& bytes, off_t at, bool checked) {
     ssize_t n = checked ? sys::Pwrite(fd, bytes.data() + done, bytes.size() - done, at + done)
                         : pwrite(fd, bytes.data() + done, bytes.size() - done, at + done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return LastCode();
-    if (n == 0) return CodeOf(ENOSPC);
+    if (n < 0) return LastCode(TIOStep::Writing);
+    if (n == 0) return IOResultOf(ENOSPC, TIOStep::Writing);
     done += static_cast<std::size_t>(n);
   }
   return 0;
@@ -166,9 +118,11 @@ int WriteAllAt(int fd, const std::string& bytes, off_t at, bool checked) {
 // Overwrites a regular file with new content so that the file holds either its old
 // bytes or the new ones: first the room for the new content is reserved, so a full
 // disk fails before a byte is changed; a failure after that puts the old bytes back.
-int OverwriteInPlace(int fd, bool readable, const std::string& content) {
+// At its end the name must still stand for this file, else what was written is not
+// what the name shows, and that is a failure too.
+int OverwriteInPlace(int fd, bool readable, const std::string& content, const std::string& name) {
   struct stat st;
-  if (sys::Fstat(fd, st) != 0) return LastCode();
+  if (sys::Fstat(fd, st) != 0) return LastCode(TIOStep::Writing);
   const off_t oldSize = st.st_size;
   std::string old;
   if (readable) {  // a write-only file cannot be read back; the reservation must do
@@ -177,7 +131,7 @@ int OverwriteInPlace(int fd, bool readable, const std::string& content) {
     while (got < old.size()) {
       ssize_t n = sys::Pread(fd, &old[got], old.size() - got, static_cast<off_t>(got));
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return LastCode();
+      if (n < 0) return LastCode(TIOStep::Writing);
       if (n == 0) break;
       got += static_cast<std::size_t>(n);
     }
@@ -186,15 +140,20 @@ int OverwriteInPlace(int fd, bool readable, const std::string& content) {
   const off_t newSize = static_cast<off_t>(content.size());
   const off_t room = std::max(oldSize, newSize);
   if (room > 0) {
-    if (int error = sys::Fallocate(fd, room)) {
+    if (int error = sys::Reserve(fd, room)) {
       struct stat now;
       if (fstat(fd, &now) == 0 && now.st_size != oldSize) ftruncate(fd, oldSize);
-      return CodeOf(error);
+      return IOResultOf(error, TIOStep::Writing);
     }
   }
   int code = WriteAllAt(fd, content, 0, true);
-  if (code == 0 && sys::Ftruncate(fd, newSize) != 0) code = LastCode();
-  if (code == 0 && sys::Fsync(fd) != 0) code = LastCode();
+  if (code == 0 && sys::Ftruncate(fd, newSize) != 0) code = LastCode(TIOStep::Writing);
+  if (code == 0 && sys::Fsync(fd) != 0) code = LastCode(TIOStep::Writing);
+  if (code == 0) {
+    struct stat now;
+    if (sys::Stat(name, now) != 0) code = NameCode(name, TIOStep::Writing);
+    else if (now.st_dev != st.st_dev || now.st_ino != st.st_ino) code = AccessDenied;
+  }
   if (code != 0 && readable) {
     // The room is still reserved, so the old bytes fit where they were.
     WriteAllAt(fd, old, 0, false);
@@ -202,6 +161,12 @@ int OverwriteInPlace(int fd, bool readable, const std::string& content) {
     fsync(fd);
   }
   return code;
+}
+
+bool RenameRefused(int error) {
+  // The folder lets us write the file but not replace it (a sticky folder), or the
+  // name cannot be replaced at all (a file mounted on the name, another file system).
+  return error == EACCES || error == EPERM || error == EBUSY || error == EXDEV;
 }
 
 }  // namespace
@@ -239,50 +204,41 @@ class FileHandle {
     struct stat st;
     bool exists = sys::Stat(target, st) == 0;
     // A name that cannot be looked up (a loop of links, say) fails as its creation would.
-    if (!exists && errno != ENOENT) return LastCode();
+    if (!exists && errno != ENOENT) return NameCode(target, TIOStep::Opening);
     if (exists && !S_ISREG(st.st_mode)) return AccessDenied;  // a folder, FIFO, device
-    // Fail here with the code the plain creation would give: an existing file must be
-    // writable, a new one must be creatable (it is, empty, until Close replaces it).
-    // The descriptor stays open for a save that has to overwrite the file itself.
+    if (!exists) {
+      // A new name appears only with its whole content, when Close renames the
+      // temporary into place. The temporary is created as the plain creation would
+      // be, so the umask or the folder's default ACL gives it the same rights, and a
+      // folder that takes no new name fails here with the creation's code.
+      std::string temp;
+      int fd = sys::CreateTemporary(FolderOf(target), 0666, temp);
+      if (fd < 0) return NameCode(target, TIOStep::Opening);
+      Begin(name, target, readable);
+      fd_ = fd;
+      temp_ = temp;
+      return 0;
+    }
+    // An existing file must be writable now, as for the plain creation. The descriptor
+    // stays open for what a replacement must carry, and for a save that has to
+    // overwrite the file itself; with read access where there is, to put the old bytes
+    // back if that overwrite fails.
     int probe = -1;
-    if (exists) {
-      // Read access too where there is, to put the old bytes back if an overwrite fails.
-      if (OpenRegular(target, O_RDWR, probe) == 0) {
-        probeReadable_ = true;
-      } else if (int code = OpenRegular(target, O_WRONLY, probe)) {
-        return code;
-      }
-    } else {
-      probe = sys::Open(target, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-      if (probe < 0) return LastCode();
-      probeReadable_ = true;
-      placeholder_ = true;
+    bool probeReadable = OpenRegular(target, O_RDWR, probe) == 0;
+    if (!probeReadable) {
+      if (int code = OpenRegular(target, O_WRONLY, probe)) return code;
     }
+    Begin(name, target, readable);
     probe_ = probe;
-    target_ = target;
-    writing_ = true;
-    canRead_ = readable;
-    canWrite_ = true;
-
+    probeReadable_ = probeReadable;
     // A replacement would cut the other names of a hard-linked file off from the new
-    // content, and would hand another user's file to us.
-    if (exists && st.st_nlink > 1) return WriteInPlace();
-    std::string temp = FolderOf(target) + "/.tolvo-XXXXXX";
-    int fd = sys::Mkstemp(temp);
+    // content.
+    if (st.st_nlink > 1) return WriteInPlace();
+    std::string temp;
+    int fd = sys::CreateTemporary(FolderOf(target), 0600, temp);
     if (fd < 0) return WriteInPlace();  // no temporary beside it: a folder we may not write in
-    temp_ = temp;
     fd_ = fd;
-    // The replacement takes the target's permissions, and its owner and group where we
-    // may give them (as root); a file whose owner or group would change is written in
-    // place instead.
-    if (sys::Fchmod(fd, exists ? st.st_mode & 07777 : DefaultCreationMode()) != 0) return FailCreation();
-    if (exists && sys::Fchown(fd, st.st_uid, st.st_gid) != 0) {
-      unlink(temp_.c_str());
-      temp_.clear();
-      close(fd_);
-      fd_ = -1;
-      return WriteInPlace();
-    }
+    temp_ = temp;
     return 0;
   }
 
@@ -296,8 +252,8 @@ class FileHandle {
     while (code == 0 && size > 0 && !Collecting()) {
       ssize_t written = sys::Write(fd_, bytes, size);
       if (written < 0 && errno == EINTR) continue;
-      if (written < 0) code = LastCode();
-      else if (written == 0) code = CodeOf(ENOSPC);
+      if (written < 0) code = LastCode(TIOStep::Writing);
+      else if (written == 0) code = IOResultOf(ENOSPC, TIOStep::Writing);
       else {
         bytes += written;
         size -= static_cast<std::size_t>(written);
@@ -316,7 +272,7 @@ class FileHandle {
     while (got < size) {
       ssize_t count = sys::Read(fd_, bytes + got, size - got);
       if (count < 0 && errno == EINTR) continue;
-      if (count < 0) return LastCode();
+      if (count < 0) return LastCode(TIOStep::Reading);
       if (count == 0) break;
       got += static_cast<std::size_t>(count);
     }
@@ -336,7 +292,7 @@ class FileHandle {
       return code;
     }
     if (!writing_) {
-      int code = sys::Close(fd_) == 0 ? 0 : LastCode();
+      int code = sys::Close(fd_) == 0 ? 0 : LastCode(TIOStep::Reading);
       fd_ = -1;
       Discard();
       return code;
@@ -354,11 +310,10 @@ class FileHandle {
     if (probe_ >= 0) close(probe_);
     probe_ = -1;
     if (!temp_.empty()) unlink(temp_.c_str());
-    if (placeholder_) unlink(target_.c_str());
     temp_.clear();
+    name_.clear();
     target_.clear();
     content_.clear();
-    placeholder_ = false;
     probeReadable_ = false;
     writing_ = false;
     failure_ = 0;
@@ -366,48 +321,56 @@ class FileHandle {
   }
 
  private:
+  void Begin(const std::string& name, const std::string& target, bool readable) {
+    name_ = name;
+    target_ = target;
+    writing_ = true;
+    canRead_ = readable;
+    canWrite_ = true;
+  }
+
   // From here on Close overwrites the target through the probe's descriptor.
   int WriteInPlace() {
     fd_ = probe_;
     probe_ = -1;
-    writing_ = true;
     canRead_ = false;
     return 0;
   }
 
   int PutInPlace() {
-    int code = OverwriteInPlace(fd_, probeReadable_, content_);
+    int code = OverwriteInPlace(fd_, probeReadable_, content_, name_);
     if (code != 0) return code;
     // The content is in place and on the disk; the descriptor goes whatever close says.
     close(fd_);
     fd_ = -1;
-    placeholder_ = false;
     return 0;
   }
 
-  int FailCreation() {
-    int code = LastCode();
-    Discard();
-    return code;
+  // The temporary cannot take the target's place: it goes, and the target itself is
+  // overwritten with what was written.
+  int PutInPlaceInstead() {
+    if (fd_ >= 0) close(fd_);
+    unlink(temp_.c_str());
+    temp_.clear();
+    fd_ = probe_;
+    probe_ = -1;
+    return PutInPlace();
   }
 
   int Replace() {
-    if (sys::Fsync(fd_) != 0) return LastCode();
+    // The replacement of an existing file carries all that the file carries; what it
+    // cannot carry (another user's ownership, an attribute it may not set) the file
+    // keeps where it is written in place.
+    if (probe_ >= 0 && !CarryAttributes(probe_, fd_)) return PutInPlaceInstead();
+    if (sys::Fsync(fd_) != 0) return LastCode(TIOStep::Writing);
     int fd = fd_;
     fd_ = -1;
-    if (sys::Close(fd) != 0) return LastCode();
+    if (sys::Close(fd) != 0) return LastCode(TIOStep::Writing);
     if (sys::Rename(temp_, target_) != 0) {
-      int error = errno;
-      if (error != EACCES && error != EPERM) return CodeOf(error);
-      // The folder lets us write the file but not replace it (a sticky folder, say).
-      unlink(temp_.c_str());
-      temp_.clear();
-      fd_ = probe_;
-      probe_ = -1;
-      return PutInPlace();
+      if (probe_ >= 0 && RenameRefused(errno)) return PutInPlaceInstead();
+      return NameCode(target_, TIOStep::Writing);
     }
     temp_.clear();
-    placeholder_ = false;
     SyncFolder(FolderOf(target_));
     return 0;
   }
@@ -421,15 +384,15 @@ class FileHandle {
   }
 
   int fd_ = -1;
-  int probe_ = -1;  // the target itself, open for writing, while a save is under way
+  int probe_ = -1;  // an existing target, open for writing, while a save is under way
   bool probeReadable_ = false;
   bool writing_ = false;  // created by Create: the content goes to the target at Close
   bool canRead_ = false;
   bool canWrite_ = false;
+  std::string name_;    // the name as given, which must show the content at the end
   std::string temp_;
-  std::string target_;
+  std::string target_;  // the file the name stands for, through symbolic links
   std::string content_;
-  bool placeholder_ = false;  // the target did not exist; we made it to claim the name
   int failure_ = 0;
 };
 
@@ -625,5 +588,3 @@ void CreateStartFileFolder() {
 }
 
 void SetWriteFaultForTesting(int code) { writeFault = code; }
-
-void SetFileCallFaultForTesting(std::function<int(TFileCall)> fault) { callFault = std::move(fault); }

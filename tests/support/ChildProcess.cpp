@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <grp.h>
 #include <sys/stat.h>
@@ -41,6 +42,10 @@ TChildEnd Run(const std::function<bool()>& prepare, const std::function<void()>&
   while (waitpid(child, &status, 0) < 0) {
   }
   if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) return TChildEnd::TimedOut;
+  if (WIFSIGNALED(status)) {
+    std::printf("the child was ended by signal %d (%s)\n", WTERMSIG(status), strsignal(WTERMSIG(status)));
+    return TChildEnd::Killed;
+  }
   if (WIFEXITED(status) && WEXITSTATUS(status) == ChildPassed) return TChildEnd::Passed;
   if (WIFEXITED(status) && WEXITSTATUS(status) == ChildCannotSwitch) ADD_FAILURE() << "the child could not switch";
   return TChildEnd::Failed;
@@ -51,6 +56,11 @@ bool SwitchUser(uid_t uid, gid_t gid) {
 }
 
 }  // namespace
+
+void PrintTo(TChildEnd end, std::ostream* out) {
+  static const char* const names[] = {"Passed", "Failed", "TimedOut", "Killed"};
+  *out << names[static_cast<int>(end)];
+}
 
 TChildEnd RunInChild(const std::function<void()>& body, unsigned timeLimit) {
   return Run([] { return true; }, body, timeLimit);

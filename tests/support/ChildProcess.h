@@ -3,10 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <sys/types.h>
 
-enum class TChildEnd { Passed, Failed, TimedOut };
+// Killed: ended by a signal other than the time limit's.
+enum class TChildEnd { Passed, Failed, TimedOut, Killed };
+void PrintTo(TChildEnd end, std::ostream* out);
 
 // Runs body in a forked child that is killed after timeLimit seconds. Expectations
 // that fail in the child are printed there and make it end Failed.

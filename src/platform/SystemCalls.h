@@ -1,0 +1,43 @@
+// The system calls that opening and saving a file make, each of which a test can make
+// fail through SetFileCallFaultForTesting. They return what the system call returns
+// and leave the error in errno.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <vector>
+
+#include "platform/Files.h"
+
+namespace sys {
+
+int Stat(const std::string& path, struct stat& st);
+int Open(const std::string& path, int flags, mode_t mode = 0);
+int Fstat(int fd, struct stat& st);
+ssize_t Read(int fd, void* data, std::size_t size);
+// A new file in a folder, named ".tolvo-" and six random characters, created with the
+// mode a plain creation asks for, so the umask or the folder's default ACL applies as
+// for any new file; its name goes to path. -1 where none can be made.
+int CreateTemporary(const std::string& folder, mode_t mode, std::string& path);
+ssize_t Write(int fd, const void* data, std::size_t size);
+int Fsync(int fd);
+int Fchown(int fd, uid_t owner, gid_t group);
+int Fchmod(int fd, mode_t mode);
+int Close(int fd);  // the descriptor is gone even when it fails
+int Rename(const std::string& from, const std::string& to);
+ssize_t Pread(int fd, void* data, std::size_t size, off_t at);
+// Reserves the room for size bytes from the start, without changing the file's size
+// where the file system can; returns the error (0 on success), as posix_fallocate does.
+int Reserve(int fd, off_t size);
+ssize_t Pwrite(int fd, const void* data, std::size_t size, off_t at);
+int Ftruncate(int fd, off_t size);
+// The names of a file's extended attributes; a file system without them gives none.
+int Flistxattr(int fd, std::vector<std::string>& names);
+// One attribute's value, whatever its length.
+int Fgetxattr(int fd, const std::string& name, std::string& value);
+int Fsetxattr(int fd, const std::string& name, const std::string& value);
+int Fremovexattr(int fd, const std::string& name);
+
+}  // namespace sys
