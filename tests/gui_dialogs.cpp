@@ -16,6 +16,7 @@
 
 #include "platform/Errors.h"
 #include "platform/qt/Dialogs.h"
+#include "platform/qt/Placement.h"
 #include "support/FileFixtures.h"
 
 namespace {
@@ -136,6 +137,26 @@ TEST(QtDialogs, MessageBoxesAreCentredOnTheScreen) {
     EXPECT_LE(std::abs(left - right), 1) << left << " " << right;
     EXPECT_LE(std::abs(top - bottom), 1) << top << " " << bottom;
   }
+}
+
+// Frames as a window manager draws them (openbox: a title bar, and a grip below a
+// sizeable window), and the places that centre them.
+TEST(QtDialogs, AFramedWindowIsPlacedSoThatItsFrameIsCentred) {
+  const struct {
+    const char* label;
+    QRect area;
+    QSize client;
+    QMargins frame;
+    QPoint place;
+  } cases[] = {
+      {"no window manager", {0, 0, 1280, 1024}, {596, 395}, {}, {342, 314}},
+      {"sizeable window", {0, 0, 1280, 1024}, {596, 395}, {1, 20, 1, 5}, {342, 322}},
+      {"fixed-size box", {0, 0, 1280, 1024}, {343, 222}, {1, 20, 1, 1}, {468, 410}},
+      {"area below a panel", {0, 30, 1280, 994}, {343, 222}, {1, 20, 1, 1}, {468, 425}},
+      {"larger than the area", {0, 0, 800, 600}, {900, 700}, {1, 20, 1, 5}, {1, 20}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CentredClientPos(c.area, c.client, c.frame), c.place) << c.label;
 }
 
 // Answers a file dialog by typing a name into its name field.

@@ -12,13 +12,17 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <cstdlib>
 #include <vector>
 
+#include "editor/Edit.h"
 #include "engine/Settings.h"
 #include "model/Global.h"
 #include "support/FakeDialogs.h"
 #include "support/FileFixtures.h"
 #include "support/WindowTest.h"
+#include "ui/About.h"
 #include "ui/Main.h"
 
 namespace {
@@ -337,6 +341,34 @@ TEST_F(Layout, MenusCarryTheirCaptionsAndShortcuts) {
     if (a->isVisible()) bar << a->text();
   EXPECT_EQ(bar, QStringList({"File", "View", "Help"}));
   EXPECT_TRUE(f->N1->isSeparator());
+}
+
+// The margins between a window's frame and the screen's available area, left against
+// right and top against bottom, differ by the odd pixel at most.
+void ExpectFrameCentred(const QWidget* window) {
+  const QRect frame = window->frameGeometry(), area = window->screen()->availableGeometry();
+  const int left = frame.left() - area.left(), right = area.right() - frame.right();
+  const int top = frame.top() - area.top(), bottom = area.bottom() - frame.bottom();
+  EXPECT_LE(std::abs(left - right), 1) << left << " " << right;
+  EXPECT_LE(std::abs(top - bottom), 1) << top << " " << bottom;
+}
+
+// Qt's offscreen screen frames its windows, as a window manager does.
+TEST_F(Layout, EachWindowsFrameIsCentredOnTheScreenAtItsFirstShowing) {
+  ASSERT_FALSE(MainForm->windowHandle()->frameMargins().isNull());
+  {
+    SCOPED_TRACE("main window");
+    ExpectFrameCentred(MainForm);
+  }
+  EditDlg = new TEditDlg();
+  AboutBox = new TAboutBox();
+  for (QWidget* window : std::initializer_list<QWidget*>{EditDlg, AboutBox}) {
+    SCOPED_TRACE(window->windowTitle().toStdString());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ExpectFrameCentred(window);
+    window->hide();
+  }
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -20,6 +19,7 @@
 #include "editor/Edit.h"
 #include "ui/About.h"
 #include "engine/Settings.h"
+#include "platform/qt/Placement.h"
 
 TMainForm* MainForm = nullptr;
 bool CommentChanged = false;
@@ -93,8 +93,7 @@ TMainForm::TMainForm() {
   EditorHost.Gravoscope = [] { return MainForm->Gravoscope->isChecked(); };
 
   resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  CentreOnScreen(this);
   if (layout()) layout()->activate();
   LayOutClient();
   SyncSettings();

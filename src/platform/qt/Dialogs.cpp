@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "platform/Errors.h"
+#include "platform/qt/Placement.h"
 #include "platform/qt/Toolkit.h"
 
 namespace {
@@ -36,11 +37,7 @@ class TMessageBox : public QMessageBox {
  protected:
   void showEvent(QShowEvent* e) override {
     QMessageBox::showEvent(e);  // takes its final size here
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    const QSize frame = frameGeometry().size();
-    move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+    CentreOnScreen(this);
   }
 };
 
