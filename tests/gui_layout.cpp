@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -369,6 +370,73 @@ TEST_F(Layout, EachWindowsFrameIsCentredOnTheScreenAtItsFirstShowing) {
     ExpectFrameCentred(window);
     window->hide();
   }
+}
+
+// The box of the pixels at least as dark as a caption's strokes.
+QRect InkOf(const QImage& picture, const QRect& within) {
+  QRect ink;
+  for (int y = within.top(); y <= within.bottom(); ++y)
+    for (int x = within.left(); x <= within.right(); ++x)
+      if (qGray(picture.pixel(x, y)) < 100) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+// The box of the pixels that differ between two pictures of one size.
+QRect ChangedBetween(const QImage& a, const QImage& b) {
+  QRect changed;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+  return changed;
+}
+
+// A caption's ink drawn alone in its face, nothing around it to cut it.
+QSize CaptionInk(const QFont& font, const QString& caption) {
+  QImage picture(200, 60, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QPainter p(&picture);
+  p.setFont(font);
+  p.setPen(Qt::black);
+  p.drawText(20, 30, caption);
+  p.end();
+  return InkOf(picture, picture.rect()).size();
+}
+
+TEST_F(Layout, TheTabRowHoldsItsCaptionsWholeAndTheFocusFrameGoesAroundTheCaption) {
+  TMainForm* f = MainForm;
+  QTabBar* tabs = f->PageControl->tabBar();
+  // The tabs as they show, the page's frame below them included.
+  auto tabRect = [tabs](int i) { return tabs->tabRect(i).translated(tabs->pos()); };
+  for (int front : {0, 1}) {
+    SCOPED_TRACE(tabs->tabText(front).toStdString());
+    f->PageControl->setCurrentIndex(front);
+    // Reached by the keyboard, the tab bar shows its focus frame.
+    f->FName->setFocus();
+    QTest::keyClick(f->FName, Qt::Key_Tab);
+    ASSERT_EQ(Focused(), tabs);
+    const QImage focused = f->PageControl->grab().toImage();
+    f->FName->setFocus();
+    const QImage plain = f->PageControl->grab().toImage();
+    for (int i = 0; i < tabs->count(); ++i) {
+      const QRect ink = InkOf(plain, tabRect(i));
+      const QSize whole = CaptionInk(tabs->font(), tabs->tabText(i));
+      EXPECT_GE(ink.height(), whole.height()) << tabs->tabText(i).toStdString();
+      EXPECT_GE(ink.width(), whole.width()) << tabs->tabText(i).toStdString();
+      // Clear of the tab's edges, a pixel between.
+      EXPECT_TRUE(tabRect(i).adjusted(2, 2, -2, -2).contains(ink)) << tabs->tabText(i).toStdString();
+    }
+    // The frame's lines lie outside the caption, and inside the tab's edges.
+    const QRect frame = ChangedBetween(focused, plain), caption = InkOf(plain, tabRect(front));
+    EXPECT_TRUE(frame.adjusted(1, 1, -1, -1).contains(caption));
+    EXPECT_TRUE(tabRect(front).adjusted(1, 1, -1, -1).contains(frame));
+  }
+  // All in the page control's designed place: the tabs left of the display-mode choice,
+  // each page as high as its controls.
+  EXPECT_EQ(f->PageControl->y(), 8);
+  EXPECT_EQ(f->PageControl->height(), 169);
+  EXPECT_LT(f->PageControl->x() + tabs->tabRect(tabs->count() - 1).right(), f->Gravoscope->x());
+  EXPECT_GE(f->TabSheet1->height(), f->Colours->geometry().bottom() + 1);
+  EXPECT_GE(f->TabSheet2->height(), f->Comment->height());
 }
 
 }  // namespace
