@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QFontInfo>
 #include <QMenuBar>
 #include <QPainter>
 #include <QRadioButton>
@@ -437,6 +438,35 @@ TEST_F(Layout, TheTabRowHoldsItsCaptionsWholeAndTheFocusFrameGoesAroundTheCaptio
   EXPECT_LT(f->PageControl->x() + tabs->tabRect(tabs->count() - 1).right(), f->Gravoscope->x());
   EXPECT_GE(f->TabSheet1->height(), f->Colours->geometry().bottom() + 1);
   EXPECT_GE(f->TabSheet2->height(), f->Comment->height());
+}
+
+// A menu item's row as the open menu shows it.
+QImage RowOf(QMenu* menu, QAction* item) { return menu->grab(menu->actionGeometry(item)).toImage(); }
+
+TEST_F(Layout, DropDownMenusShowTheBarsFaceAndACheckMarkOnlyWhileChecked) {
+  TMainForm* f = MainForm;
+  const QFontInfo bar(f->menuBar()->font());
+  for (QMenu* menu : {f->File1, f->View1, f->ImagesMenu, f->Manager1, f->Help0}) {
+    const QFontInfo face(menu->font());
+    EXPECT_EQ(face.family().toStdString(), bar.family().toStdString()) << menu->title().toStdString();
+    EXPECT_EQ(face.pixelSize(), bar.pixelSize()) << menu->title().toStdString();
+  }
+
+  f->View1->popup(f->mapToGlobal(QPoint(40, 20)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f->View1));
+  const QImage plainRow = RowOf(f->View1, f->MoveToCenter);  // an item without a check
+  for (QAction* item : {f->ShowSpin, f->ShowNumbersOfPoints}) {
+    SCOPED_TRACE(item->text().toStdString());
+    const QImage unchecked = RowOf(f->View1, item);
+    // Left of the caption, where a check item shows its mark (the row's edges may
+    // touch the menu's frame).
+    const QRect column(1, 1, InkOf(unchecked, unchecked.rect()).left() - 2, unchecked.height() - 2);
+    EXPECT_EQ(unchecked.copy(column), plainRow.copy(column));
+    item->setChecked(true);
+    EXPECT_TRUE(InkOf(RowOf(f->View1, item), column).isValid());
+    item->setChecked(false);
+  }
+  f->View1->hide();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "editor/Edit.h"
 #include "ui/About.h"
 #include "engine/Settings.h"
+#include "platform/qt/Menus.h"
 #include "platform/qt/PageControl.h"
 #include "platform/qt/Placement.h"
 
@@ -383,6 +384,7 @@ void TMainForm::CreateMenus() {
   RusHelp = item(Help0, "Russian Help", Qt::CTRL | Qt::Key_F1, &TMainForm::RusHelpClick);
   PolHelp = item(Help0, "Poland Help", Qt::SHIFT | Qt::Key_F1, &TMainForm::PolHelpClick);
   About1 = item(Help0, "About", QKeySequence(), &TMainForm::About1Click);
+  SetMenuLook(bar);
 }
 
 void TMainForm::LayOutClient() {
