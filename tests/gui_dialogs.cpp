@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -136,6 +137,61 @@ TEST(QtDialogs, MessageBoxesAreCentredOnTheScreen) {
     const int top = frame.top() - area.top(), bottom = area.bottom() - frame.bottom();
     EXPECT_LE(std::abs(left - right), 1) << left << " " << right;
     EXPECT_LE(std::abs(top - bottom), 1) << top << " " << bottom;
+  }
+}
+
+// A conversion error for a pasted value of thousands of digits: the box stays on the
+// screen, and every line it shows lies within it, broken anywhere in the long number
+// and at the spaces after it. What does not fit the screen is cut with an ellipsis.
+// CTest's screen is as wide as a common one, where Qt's own limit for a box's width
+// lies well inside the screen.
+TEST(QtDialogs, AnErrorBoxBreaksALongTextIntoLinesWithinTheScreen) {
+  // A window placed and framed before, as the main window is when a box shows: the
+  // frame the window system gives is known.
+  {
+    QDialog earlier;
+    earlier.setFixedSize(200, 100);
+    CentreOnScreen(&earlier);
+    earlier.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&earlier));
+  }
+  const struct {
+    int digits;
+    bool whole;  // else whole or cut, as the screen allows
+  } cases[] = {{2000, true}, {10000, false}, {32767, false}};  // 32767: an edit field's most
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.digits);
+    const QString text = "'" + QString(c.digits, QChar('7')) + "' is not a valid floating point value.";
+    QRect frame, area;
+    QString boxText, shown;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      frame = box->frameGeometry();
+      area = box->screen()->availableGeometry();
+      boxText = box->text();
+      for (QLabel* label : box->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty()) continue;
+        EXPECT_TRUE(box->rect().contains(label->geometry()));
+        for (const QString& line : label->text().split('\n')) {
+          EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width());
+          shown += line;
+        }
+      }
+      for (QAbstractButton* b : box->buttons()) EXPECT_TRUE(box->rect().contains(b->geometry()));
+      box->buttons().first()->click();
+    });
+    Dialogs().Error(text.toStdString());
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_EQ(boxText, text);  // what Ctrl+C copies
+    // The lines hold the text in order; the spaces at the breaks go.
+    const QString letters = QString(text).remove(' ');
+    shown.remove(' ');
+    if (c.whole || !shown.endsWith(QChar(0x2026))) {
+      EXPECT_EQ(shown.toStdString(), letters.toStdString());
+    } else {
+      shown.chop(1);
+      EXPECT_TRUE(letters.startsWith(shown));
+      EXPECT_GT(shown.size(), 1000);
+    }
   }
 }
 

@@ -9,17 +9,32 @@
 namespace {
 
 // Window managers frame a fixed-size window and a sizeable one differently (a sizeable
-// one gets a grip at its lower edge): the frame last seen around each kind.
+// one gets a grip at its lower edge): the frame last seen around each kind. Before a
+// window of a kind has been seen, the other kind's frame is the nearer guess.
 struct TSeenFrames {
-  QMargins Fixed, Sizeable;
-  QMargins& Of(const QWidget* window) {
-    return window->minimumSize() == window->maximumSize() ? Fixed : Sizeable;
+  struct TSeen {
+    QMargins Frame;
+    bool Known = false;
+  } Fixed, Sizeable;
+  static bool IsFixed(const QWidget* window) { return window->minimumSize() == window->maximumSize(); }
+  void Note(const QWidget* window, const QMargins& frame) { (IsFixed(window) ? Fixed : Sizeable) = {frame, true}; }
+  QMargins Guess(const QWidget* window) const {
+    const TSeen& own = IsFixed(window) ? Fixed : Sizeable;
+    const TSeen& other = IsFixed(window) ? Sizeable : Fixed;
+    return own.Known ? own.Frame : other.Frame;
   }
 };
 
 TSeenFrames& SeenFrames() {
   static TSeenFrames seen;
   return seen;
+}
+
+// The frame around a window as far as the window system has told it.
+QMargins FrameOf(const QWidget* window) {
+  const QRect outer = window->frameGeometry(), inner = window->geometry();
+  return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                  outer.bottom() - inner.bottom());
 }
 
 QRect AvailableArea(const QWidget* window) {
@@ -49,8 +64,8 @@ class TFrameWatch : public QObject {
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (watched == window_ && e->type() == QEvent::Show) WatchHandle();
     if (watched == window_->windowHandle() && e->type() == QEvent::Expose && window_->windowHandle()->isExposed()) {
-      const QMargins frame = window_->windowHandle()->frameMargins();
-      SeenFrames().Of(window_) = frame;
+      const QMargins frame = FrameOf(window_);
+      SeenFrames().Note(window_, frame);
       window_->removeEventFilter(this);
       window_->windowHandle()->removeEventFilter(this);
       if (frame != assumed_) Place(window_, frame);
@@ -83,11 +98,8 @@ QPoint CentredClientPos(const QRect& area, const QSize& client, const QMargins& 
 }
 
 QMargins ExpectedFrame(const QWidget* window) {
-  if (const QWindow* handle = window->windowHandle()) {
-    const QMargins own = handle->frameMargins();
-    if (!own.isNull()) return own;
-  }
-  return SeenFrames().Of(window);
+  const QMargins own = FrameOf(window);
+  return own.isNull() ? SeenFrames().Guess(window) : own;
 }
 
 void CentreOnScreen(QWidget* window) {

@@ -1,9 +1,9 @@
 // Windows placed at the centre of the screen: the whole window, its frame and title bar
 // included. A window manager tells a window's frame only once it has framed the window,
 // after it shows; so a window is placed by the frame that the last window of its kind
-// (fixed size or sizeable) was given, and placed again at its first exposure if its
-// own frame turns out different. Without a window manager the frame is empty and the
-// client area itself is centred.
+// (fixed size or sizeable, or else of the other kind) was given, and placed again at
+// its first exposure if its own frame turns out different. Without a window manager
+// the frame is empty and the client area itself is centred.
 #pragma once
 
 #include <QMargins>
