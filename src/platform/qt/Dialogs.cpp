@@ -115,7 +115,7 @@ class TMessageBox : public QMessageBox {
 
   void setVisible(bool visible) override {
     // Before Qt lays the box out, which would measure the whole text.
-    if (visible && !isVisible()) broken_ = BreakText();
+    if (visible && !isVisible() && !broken_) broken_ = BreakText();
     QMessageBox::setVisible(visible);
   }
 
