@@ -158,7 +158,7 @@ TEST(QtDialogs, AnErrorBoxBreaksALongTextIntoLinesWithinTheScreen) {
   const struct {
     int digits;
     bool whole;  // else whole or cut, as the screen allows
-  } cases[] = {{2000, true}, {10000, false}, {32767, false}};  // 32767: an edit field's most
+  } cases[] = {{300, true}, {2000, true}, {10000, false}, {32767, false}};  // 32767: an edit field's most
   for (const auto& c : cases) {
     SCOPED_TRACE(c.digits);
     const QString text = "'" + QString(c.digits, QChar('7')) + "' is not a valid floating point value.";
@@ -171,6 +171,8 @@ TEST(QtDialogs, AnErrorBoxBreaksALongTextIntoLinesWithinTheScreen) {
       for (QLabel* label : box->findChildren<QLabel*>()) {
         if (!label->isVisible() || label->text().isEmpty()) continue;
         EXPECT_TRUE(box->rect().contains(label->geometry()));
+        // As high as its lines, no room below them.
+        EXPECT_LE(label->height(), label->fontMetrics().size(0, label->text()).height() + 4);
         for (const QString& line : label->text().split('\n')) {
           EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width());
           shown += line;

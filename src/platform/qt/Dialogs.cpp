@@ -186,6 +186,7 @@ class TMessageBox : public QMessageBox {
       broken.last() = fm.elidedText(broken.last() + QChar(0x2026), Qt::ElideRight, most.width());
     }
     lines->setText(broken.join(QChar('\n')));
+    lines->setMinimumSize(0, 0);  // the stand-in's size no longer
     lines->setFixedSize(lines->sizeHint().boundedTo(most + margins));
     return true;
   }
