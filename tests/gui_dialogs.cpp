@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 
 #include "platform/Errors.h"
 #include "platform/qt/Dialogs.h"
+#include "platform/qt/Placement.h"
 #include "support/FileFixtures.h"
 
 namespace {
@@ -136,6 +138,83 @@ TEST(QtDialogs, MessageBoxesAreCentredOnTheScreen) {
     EXPECT_LE(std::abs(left - right), 1) << left << " " << right;
     EXPECT_LE(std::abs(top - bottom), 1) << top << " " << bottom;
   }
+}
+
+// A conversion error for a pasted value of thousands of digits: the box stays on the
+// screen, and every line it shows lies within it, broken anywhere in the long number
+// and at the spaces after it. What does not fit the screen is cut with an ellipsis.
+// CTest's screen is as wide as a common one, where Qt's own limit for a box's width
+// lies well inside the screen.
+TEST(QtDialogs, AnErrorBoxBreaksALongTextIntoLinesWithinTheScreen) {
+  // A window placed and framed before, as the main window is when a box shows: the
+  // frame the window system gives is known.
+  {
+    QDialog earlier;
+    earlier.setFixedSize(200, 100);
+    CentreOnScreen(&earlier);
+    earlier.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&earlier));
+  }
+  const struct {
+    int digits;
+    bool whole;  // else whole or cut, as the screen allows
+  } cases[] = {{300, true}, {2000, true}, {10000, false}, {32767, false}};  // 32767: an edit field's most
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.digits);
+    const QString text = "'" + QString(c.digits, QChar('7')) + "' is not a valid floating point value.";
+    QRect frame, area;
+    QString boxText, shown;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      frame = box->frameGeometry();
+      area = box->screen()->availableGeometry();
+      boxText = box->text();
+      for (QLabel* label : box->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty()) continue;
+        EXPECT_TRUE(box->rect().contains(label->geometry()));
+        // As high as its lines, no room below them.
+        EXPECT_LE(label->height(), label->fontMetrics().size(0, label->text()).height() + 4);
+        for (const QString& line : label->text().split('\n')) {
+          EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width());
+          shown += line;
+        }
+      }
+      for (QAbstractButton* b : box->buttons()) EXPECT_TRUE(box->rect().contains(b->geometry()));
+      box->buttons().first()->click();
+    });
+    Dialogs().Error(text.toStdString());
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_EQ(boxText, text);  // what Ctrl+C copies
+    // The lines hold the text in order; the spaces at the breaks go.
+    const QString letters = QString(text).remove(' ');
+    shown.remove(' ');
+    if (c.whole || !shown.endsWith(QChar(0x2026))) {
+      EXPECT_EQ(shown.toStdString(), letters.toStdString());
+    } else {
+      shown.chop(1);
+      EXPECT_TRUE(letters.startsWith(shown));
+      EXPECT_GT(shown.size(), 1000);
+    }
+  }
+}
+
+// Frames as a window manager draws them (openbox: a title bar, and a grip below a
+// sizeable window), and the places that centre them.
+TEST(QtDialogs, AFramedWindowIsPlacedSoThatItsFrameIsCentred) {
+  const struct {
+    const char* label;
+    QRect area;
+    QSize client;
+    QMargins frame;
+    QPoint place;
+  } cases[] = {
+      {"no window manager", {0, 0, 1280, 1024}, {596, 395}, {}, {342, 314}},
+      {"sizeable window", {0, 0, 1280, 1024}, {596, 395}, {1, 20, 1, 5}, {342, 322}},
+      {"fixed-size box", {0, 0, 1280, 1024}, {343, 222}, {1, 20, 1, 1}, {468, 410}},
+      {"area below a panel", {0, 30, 1280, 994}, {343, 222}, {1, 20, 1, 1}, {468, 425}},
+      {"larger than the area", {0, 0, 800, 600}, {900, 700}, {1, 20, 1, 5}, {1, 20}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CentredClientPos(c.area, c.client, c.frame), c.place) << c.label;
 }
 
 // Answers a file dialog by typing a name into its name field.

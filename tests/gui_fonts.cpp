@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QMenu>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -57,6 +58,7 @@ TEST_F(Faces, ResolveToTheLiberationFamiliesWhereInstalled) {
       {"window font: memo", f->Comment, "Liberation Sans Narrow"},
       {"window font: page tabs", f->PageControl->tabBar(), "Liberation Sans Narrow"},
       {"window font: Time:", f->Label1, "Liberation Sans Narrow"},
+      {"window font: View menu", f->View1, "Liberation Sans Narrow"},
       {"Arial: Null00", f->Null00, "Liberation Sans"},
       {"Times New Roman: Gravoscope", f->Gravoscope, "Liberation Serif"},
       {"Times New Roman: Taoscope", f->Taoscope, "Liberation Serif"},

@@ -5,20 +5,26 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QFontInfo>
 #include <QMenuBar>
+#include <QPainter>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <cstdlib>
 #include <vector>
 
+#include "editor/Edit.h"
 #include "engine/Settings.h"
 #include "model/Global.h"
 #include "support/FakeDialogs.h"
 #include "support/FileFixtures.h"
 #include "support/WindowTest.h"
+#include "ui/About.h"
 #include "ui/Main.h"
 
 namespace {
@@ -337,6 +343,130 @@ TEST_F(Layout, MenusCarryTheirCaptionsAndShortcuts) {
     if (a->isVisible()) bar << a->text();
   EXPECT_EQ(bar, QStringList({"File", "View", "Help"}));
   EXPECT_TRUE(f->N1->isSeparator());
+}
+
+// The margins between a window's frame and the screen's available area, left against
+// right and top against bottom, differ by the odd pixel at most.
+void ExpectFrameCentred(const QWidget* window) {
+  const QRect frame = window->frameGeometry(), area = window->screen()->availableGeometry();
+  const int left = frame.left() - area.left(), right = area.right() - frame.right();
+  const int top = frame.top() - area.top(), bottom = area.bottom() - frame.bottom();
+  EXPECT_LE(std::abs(left - right), 1) << left << " " << right;
+  EXPECT_LE(std::abs(top - bottom), 1) << top << " " << bottom;
+}
+
+// Qt's offscreen screen frames its windows, as a window manager does.
+TEST_F(Layout, EachWindowsFrameIsCentredOnTheScreenAtItsFirstShowing) {
+  ASSERT_FALSE(MainForm->windowHandle()->frameMargins().isNull());
+  {
+    SCOPED_TRACE("main window");
+    ExpectFrameCentred(MainForm);
+  }
+  EditDlg = new TEditDlg();
+  AboutBox = new TAboutBox();
+  for (QWidget* window : std::initializer_list<QWidget*>{EditDlg, AboutBox}) {
+    SCOPED_TRACE(window->windowTitle().toStdString());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ExpectFrameCentred(window);
+    window->hide();
+  }
+}
+
+// The box of the pixels at least as dark as a caption's strokes.
+QRect InkOf(const QImage& picture, const QRect& within) {
+  QRect ink;
+  for (int y = within.top(); y <= within.bottom(); ++y)
+    for (int x = within.left(); x <= within.right(); ++x)
+      if (qGray(picture.pixel(x, y)) < 100) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+// The box of the pixels that differ between two pictures of one size.
+QRect ChangedBetween(const QImage& a, const QImage& b) {
+  QRect changed;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+  return changed;
+}
+
+// A caption's ink drawn alone in its face, nothing around it to cut it.
+QSize CaptionInk(const QFont& font, const QString& caption) {
+  QImage picture(200, 60, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QPainter p(&picture);
+  p.setFont(font);
+  p.setPen(Qt::black);
+  p.drawText(20, 30, caption);
+  p.end();
+  return InkOf(picture, picture.rect()).size();
+}
+
+TEST_F(Layout, TheTabRowHoldsItsCaptionsWholeAndTheFocusFrameGoesAroundTheCaption) {
+  TMainForm* f = MainForm;
+  QTabBar* tabs = f->PageControl->tabBar();
+  // The tabs as they show, the page's frame below them included.
+  auto tabRect = [tabs](int i) { return tabs->tabRect(i).translated(tabs->pos()); };
+  for (int front : {0, 1}) {
+    SCOPED_TRACE(tabs->tabText(front).toStdString());
+    f->PageControl->setCurrentIndex(front);
+    // Reached by the keyboard, the tab bar shows its focus frame.
+    f->FName->setFocus();
+    QTest::keyClick(f->FName, Qt::Key_Tab);
+    ASSERT_EQ(Focused(), tabs);
+    const QImage focused = f->PageControl->grab().toImage();
+    f->FName->setFocus();
+    const QImage plain = f->PageControl->grab().toImage();
+    for (int i = 0; i < tabs->count(); ++i) {
+      const QRect ink = InkOf(plain, tabRect(i));
+      const QSize whole = CaptionInk(tabs->font(), tabs->tabText(i));
+      EXPECT_GE(ink.height(), whole.height()) << tabs->tabText(i).toStdString();
+      EXPECT_GE(ink.width(), whole.width()) << tabs->tabText(i).toStdString();
+      // Clear of the tab's edges, a pixel between.
+      EXPECT_TRUE(tabRect(i).adjusted(2, 2, -2, -2).contains(ink)) << tabs->tabText(i).toStdString();
+    }
+    // The frame's lines lie outside the caption, and inside the tab's edges.
+    const QRect frame = ChangedBetween(focused, plain), caption = InkOf(plain, tabRect(front));
+    EXPECT_TRUE(frame.adjusted(1, 1, -1, -1).contains(caption));
+    EXPECT_TRUE(tabRect(front).adjusted(1, 1, -1, -1).contains(frame));
+  }
+  // All in the page control's designed place: the tabs left of the display-mode choice,
+  // each page as high as its controls.
+  EXPECT_EQ(f->PageControl->y(), 8);
+  EXPECT_EQ(f->PageControl->height(), 169);
+  EXPECT_LT(f->PageControl->x() + tabs->tabRect(tabs->count() - 1).right(), f->Gravoscope->x());
+  EXPECT_GE(f->TabSheet1->height(), f->Colours->geometry().bottom() + 1);
+  EXPECT_GE(f->TabSheet2->height(), f->Comment->height());
+}
+
+// A menu item's row as the open menu shows it.
+QImage RowOf(QMenu* menu, QAction* item) { return menu->grab(menu->actionGeometry(item)).toImage(); }
+
+TEST_F(Layout, DropDownMenusShowTheBarsFaceAndACheckMarkOnlyWhileChecked) {
+  TMainForm* f = MainForm;
+  const QFontInfo bar(f->menuBar()->font());
+  for (QMenu* menu : {f->File1, f->View1, f->ImagesMenu, f->Manager1, f->Help0}) {
+    const QFontInfo face(menu->font());
+    EXPECT_EQ(face.family().toStdString(), bar.family().toStdString()) << menu->title().toStdString();
+    EXPECT_EQ(face.pixelSize(), bar.pixelSize()) << menu->title().toStdString();
+  }
+
+  f->View1->popup(f->mapToGlobal(QPoint(40, 20)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f->View1));
+  const QImage plainRow = RowOf(f->View1, f->MoveToCenter);  // an item without a check
+  for (QAction* item : {f->ShowSpin, f->ShowNumbersOfPoints}) {
+    SCOPED_TRACE(item->text().toStdString());
+    const QImage unchecked = RowOf(f->View1, item);
+    // Left of the caption, where a check item shows its mark (the row's edges may
+    // touch the menu's frame).
+    const QRect column(1, 1, InkOf(unchecked, unchecked.rect()).left() - 2, unchecked.height() - 2);
+    EXPECT_EQ(unchecked.copy(column), plainRow.copy(column));
+    item->setChecked(true);
+    EXPECT_TRUE(InkOf(RowOf(f->View1, item), column).isValid());
+    item->setChecked(false);
+  }
+  f->View1->hide();
 }
 
 }  // namespace

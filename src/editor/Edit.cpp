@@ -2,12 +2,11 @@
 // binding of every event to its handler, the modal results, and the repaint reload.
 #include "editor/Edit.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWindow>
 #include <vector>
 
 #include "platform/qt/KeyFilter.h"
+#include "platform/qt/Placement.h"
 
 TEditDlg* EditDlg = nullptr;
 TEditorHost EditorHost;
@@ -228,11 +227,7 @@ void TEditDlg::SetTabOrder() {
 void TEditDlg::showEvent(QShowEvent* e) {
   if (!placed_) {
     placed_ = true;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(screen->availableGeometry().center());
-      move(frame.topLeft());  // from now on the place it was left
-    }
+    CentreOnScreen(this);  // from now on the place it was left
   }
   setResult(0);
   QDialog::showEvent(e);

@@ -1,6 +1,5 @@
 #include "ui/About.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
@@ -8,8 +7,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadialGradient>
-#include <QScreen>
 
+#include "platform/qt/Placement.h"
 #include "platform/qt/Toolkit.h"
 
 TAboutBox* AboutBox = nullptr;
@@ -168,10 +167,6 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  CentreOnScreen(this);  // at every showing
   QDialog::showEvent(event);
 }

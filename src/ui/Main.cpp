@@ -10,9 +10,6 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
 
@@ -20,6 +17,9 @@
 #include "editor/Edit.h"
 #include "ui/About.h"
 #include "engine/Settings.h"
+#include "platform/qt/Menus.h"
+#include "platform/qt/PageControl.h"
+#include "platform/qt/Placement.h"
 
 TMainForm* MainForm = nullptr;
 bool CommentChanged = false;
@@ -97,8 +97,7 @@ TMainForm::TMainForm() {
   EditorHost.Gravoscope = [] { return MainForm->Gravoscope->isChecked(); };
 
   resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  CentreOnScreen(this);
   if (layout()) layout()->activate();
   LayOutClient();
   SyncSettings();
@@ -227,17 +226,12 @@ void TMainForm::CreateControls() {
   SetColours(FName, clr::Silver, clr::Blue);
   Bold(FName);
   FName->SetText("File Name");
-  PageControl = Make(new QTabWidget(Pan), 2, 8, 359, 169);
-  // Tabs as narrow as the design's, so that both stay left of the display-mode choice.
-  // On the tab bar alone: the controls on the pages keep the window's font.
-  PageControl->tabBar()->setStyleSheet("QTabBar::tab { padding: 1px 5px; }");
+  PageControl = Make(new TPageControl(Pan), 2, 8, 359, 169);
   TabSheet1 = new QWidget;
   TabSheet2 = new QWidget;
   PageControl->addTab(TabSheet1, "Listing");
   PageControl->addTab(TabSheet2, "Commentary");
   PageControl->setCurrentIndex(0);
-  // A click on a tab takes the focus, as a click on any other control with a tab stop.
-  PageControl->tabBar()->setFocusPolicy(Qt::StrongFocus);
   RadioGroup2 = Make(new TGroupBox(QString(), Pan), 120, 0, 225, 17);
   Taoscope = Make(new TRadioButton("Taoscope", Pan), 120, 0, 105, 17);
   Gravoscope = Make(new TRadioButton("Gravoscope", Pan), 120, 0, 225, 25);
@@ -394,6 +388,7 @@ void TMainForm::CreateMenus() {
   RusHelp = item(Help0, "Russian Help", Qt::CTRL | Qt::Key_F1, &TMainForm::RusHelpClick);
   PolHelp = item(Help0, "Poland Help", Qt::SHIFT | Qt::Key_F1, &TMainForm::PolHelpClick);
   About1 = item(Help0, "About", QKeySequence(), &TMainForm::About1Click);
+  SetMenuLook(bar);
 }
 
 void TMainForm::LayOutClient() {
