@@ -10,9 +10,12 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/Errors.h"
 #include "platform/qt/Toolkit.h"
 
 namespace {
+
+const char* const UnstorableText = "The comment holds characters its file cannot store";
 
 // A paragraph this long keeps its shaped text between layouts. Qt shapes a paragraph
 // again for every paint and cursor move otherwise, and for a long one each of them
@@ -245,17 +248,11 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
 std::string TMemo::Text() const {
   const QString lines = LinesOf(document());
   if (!bytewise_) return ToLocal(lines);
-  // One byte per character below 256; what the user typed beyond Latin-1 is kept in
-  // the locale's encoding.
-  std::string bytes;
-  bytes.reserve(static_cast<size_t>(lines.size()));
+  std::string bytes(static_cast<size_t>(lines.size()), '\0');
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const char16_t c = lines[i].unicode();
-    if (c < 0x100)
-      bytes += static_cast<char>(c);
-    else
-      bytes += ToLocal(lines.mid(i, lines[i].isHighSurrogate() && i + 1 < lines.size() ? 2 : 1)),
-          i += lines[i].isHighSurrogate() && i + 1 < lines.size();
+    if (c > 0xFF) throw Exception(UnstorableText);
+    bytes[static_cast<size_t>(i)] = static_cast<char>(c);
   }
   return bytes;
 }
