@@ -1,8 +1,9 @@
 // The comment memo with long comments, in the main window under Qt's offscreen
-// platform: a comment file read and put into the memo, and the "Commentary" page
-// brought to the front and painted (what a start-up or an Open followed by a click on
-// the page costs); then one key typed into the memo where its cursor stands after the
-// load, at the top, and painted. Comments of 1 MB and 10 MB, as one line without a
+// platform: a comment file read and put into the memo while its page is hidden, and
+// the "Commentary" page brought to the front and painted after the memo was resized
+// (what a start-up costs, whose window resizes the memo after the load, followed by a
+// click on the page); then one key typed into the memo where its cursor stands after
+// the load, at the top, and painted. Comments of 1 MB and 10 MB, as one line without a
 // space (no word boundary to break at) and as lines of 80 characters (words, CR LF).
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <chrono>
 #include <fstream>
+#include <malloc.h>
 
 #include "BenchWindow.h"
 #include "model/Records.h"
@@ -51,18 +53,31 @@ TBenchWindow& Window() {
   return window;
 }
 
-// The memo back to its design text, the "Listing" page in front.
+// The memo back to its design text, the "Listing" page in front, and the memory it
+// freed given back to the system: every load finds the memory a fresh start finds,
+// whatever the loads before it took.
 void Reset() {
   MainForm->PageControl->setCurrentWidget(MainForm->TabSheet1);
   MainForm->Comment->SetText("No Comment");
   QApplication::processEvents();
+  malloc_trim(0);
 }
 
-// The comment file read into the memo, its page in front and painted.
+// The memo made a pixel wider or narrower while hidden, as the window's first resize
+// changes its width at start-up: it lays its text out again when it is next shown.
+void Resize() {
+  static int step = 1;
+  step = -step;
+  MainForm->Comment->resize(MainForm->Comment->width() + step, MainForm->Comment->height());
+}
+
+// The comment file read into the memo, the memo resized, its page in front and
+// painted.
 void LoadAndShow(const std::string& name) {
   std::string text;
   if (!LoadCommentText(name, text)) std::abort();
   MainForm->Comment->SetText(text);
+  Resize();
   MainForm->PageControl->setCurrentWidget(MainForm->TabSheet2);
   MainForm->Comment->repaint();
   QApplication::processEvents();

@@ -192,8 +192,8 @@ bool IsLineBreak(QChar c) { return c == QChar::ParagraphSeparator || c == QChar:
 // Whether the document holds these lines (LF between them). A line broken with
 // Shift+Enter counts as two.
 bool Holds(const QTextDocument* doc, const QString& lines) {
+  if (doc->characterCount() - 1 != lines.size()) return false;  // without the final break
   const QString raw = doc->toRawText();
-  if (raw.size() != lines.size()) return false;
   for (qsizetype i = 0; i < raw.size(); ++i)
     if (raw[i] != lines[i] && !(lines[i] == u'\n' && IsLineBreak(raw[i]))) return false;
   return true;
