@@ -53,15 +53,11 @@ class TMemoLayout : public QPlainTextDocumentLayout {
     const QTextBlock last = doc->findBlock(qMax(0, from + removed + added - 1));
     bool visibilityChanged = false;
     if (first == last && blocks == blockCount_) {
-      // Qt reports the two halves of a replaced text (a load) each as a change of the
-      // whole: the paragraph laid out for the first is not laid out again.
-      if (first.isValid() && first.layout()->lineCount() > 0 && first.userState() == first.revision()) {
-        emit updateBlock(first);
-        return;
-      }
       if (first.isValid() && first.layout()->lineCount() > 0) {
+        // Qt reports the two halves of a replaced text (a load) each as a change of
+        // the whole: the paragraph laid out for the first is not laid out again.
         const qreal before = blockBoundingRect(first).height();
-        LayOut(first);
+        if (first.userState() != first.revision()) LayOut(first);
         if (blockBoundingRect(first).height() == before) {
           emit updateBlock(first);
           return;
@@ -78,10 +74,11 @@ class TMemoLayout : public QPlainTextDocumentLayout {
       }
     }
     if (blocks != blockCount_ || visibilityChanged) {
-      const int added = blocks - blockCount_;
+      const int newBlocks = blocks - blockCount_;
       blockCount_ = blocks;
       SizeChanged();
-      if (added == 1 && last.blockNumber() == blocks - 1) {
+      // A paragraph added at the end repaints only itself.
+      if (newBlocks == 1 && last.blockNumber() == blocks - 1) {
         for (QTextBlock b = first; b.isValid(); b = b.next()) {
           emit updateBlock(b);
           if (b == last) break;
