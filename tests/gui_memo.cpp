@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
+#include <QFontInfo>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -41,9 +44,13 @@ class Memo : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
   }
 
-  // The lines of a paragraph as Qt's own layout breaks them at the memo's width.
+  // The lines of a paragraph as Qt's own layout breaks them at the memo's width, with
+  // the text being composed in an input method where there is one.
   TLines Expected(const QTextBlock& block) {
-    QTextLayout reference(block.text(), memo.document()->defaultFont(), memo.viewport());
+    QString text = block.text();
+    if (block.layout()->preeditAreaPosition() >= 0)
+      text.insert(block.layout()->preeditAreaPosition(), block.layout()->preeditAreaText());
+    QTextLayout reference(text, memo.document()->defaultFont(), memo.viewport());
     QTextOption option = memo.document()->defaultTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     reference.setTextOption(option);
@@ -142,6 +149,36 @@ TEST_F(Memo, TypingAndResizingKeepQtsLines) {
     QApplication::processEvents();
     ExpectQtLines();
   }
+}
+
+TEST_F(Memo, AnotherFontLaysTheTextOutAgain) {
+  for (const QString& text : {Unbroken(2000), Words(10) + "\n" + Unbroken(2000)}) {
+    memo.setFont(QFont());
+    memo.setPlainText(text);
+    ExpectQtLines();
+    QFont larger = memo.font();
+    larger.setPixelSize(2 * QFontInfo(larger).pixelSize());
+    memo.setFont(larger);
+    ExpectQtLines();
+  }
+}
+
+TEST_F(Memo, TextBeingComposedIsLaidOutWithItsParagraph) {
+  memo.setPlainText(Unbroken(900) + " " + Words(20));
+  QTextCursor cursor(memo.document()->firstBlock());
+  cursor.setPosition(300);
+  memo.setTextCursor(cursor);
+  for (const QString& preedit : {QString("n"), QString("ni hao"), QString()}) {
+    SCOPED_TRACE(preedit.toStdString());
+    QInputMethodEvent composing(preedit, {});
+    QApplication::sendEvent(&memo, &composing);
+    ExpectQtLines();
+  }
+  QInputMethodEvent committed;
+  committed.setCommitString(QString::fromUtf8("\xE4\xBD\xA0 "));
+  QApplication::sendEvent(&memo, &committed);
+  EXPECT_EQ(memo.document()->firstBlock().text().mid(300, 2), QString::fromUtf8("\xE4\xBD\xA0 "));
+  ExpectQtLines();
 }
 
 TEST_F(Memo, ScrollsToTheLastLineOfALongParagraph) {

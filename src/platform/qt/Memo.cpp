@@ -54,10 +54,12 @@ class TMemoLayout : public QPlainTextDocumentLayout {
     bool visibilityChanged = false;
     if (first == last && blocks == blockCount_) {
       if (first.isValid() && first.layout()->lineCount() > 0) {
-        // Qt reports the two halves of a replaced text (a load) each as a change of
-        // the whole: the paragraph laid out for the first is not laid out again.
+        // A load reports its text once more after the editor has laid it out: the
+        // paragraph is not laid out again when neither its text nor the document's
+        // font and options have changed since. (Text being composed in an input method
+        // takes its lines away.)
         const qreal before = blockBoundingRect(first).height();
-        if (first.userState() != first.revision()) LayOut(first);
+        if (first.userState() != first.revision() || !SameLook()) LayOut(first);
         if (blockBoundingRect(first).height() == before) {
           emit updateBlock(first);
           return;
@@ -151,7 +153,17 @@ class TMemoLayout : public QPlainTextDocumentLayout {
     QTextBlock laidOut = block;
     laidOut.setLineCount(block.isVisible() ? layout->lineCount() : 0);
     laidOut.setUserState(block.revision());  // laid out since its last change
+    font_ = doc->defaultFont();
+    option_ = option;
     if (doc->lineCount() != linesBefore) SizeChanged();
+  }
+
+  // The document's font and options are those of the last layout.
+  bool SameLook() const {
+    const QTextOption option = document()->defaultTextOption();
+    return document()->defaultFont() == font_ && option.wrapMode() == option_.wrapMode() &&
+           option.flags() == option_.flags() && option.alignment() == option_.alignment() &&
+           option.tabStopDistance() == option_.tabStopDistance() && option.tabs() == option_.tabs();
   }
 
   // The view follows the document's new size at once, as it does for Qt's own layout.
@@ -166,6 +178,8 @@ class TMemoLayout : public QPlainTextDocumentLayout {
 
   int blockCount_ = 1;   // the paragraphs at the last change
   bool sizing_ = false;  // the view is following a new size
+  QFont font_;           // the document's font and options at the last layout
+  QTextOption option_;
 };
 
 // The lines of a text whose line breaks are CR LF, lone CR or LF, each break as LF.
