@@ -56,7 +56,7 @@ class TMemoLayout : public QPlainTextDocumentLayout {
       if (first.isValid() && first.layout()->lineCount() > 0) {
         // A load reports its text once more after the editor has laid it out: the
         // paragraph is not laid out again when neither its text nor the document's
-        // font and options have changed since. (Text being composed in an input method
+        // font, options and margin have changed since. (Text being composed in an input method
         // takes its lines away.)
         const qreal before = blockBoundingRect(first).height();
         if (first.userState() != first.revision() || !SameLook()) LayOut(first);
@@ -155,13 +155,15 @@ class TMemoLayout : public QPlainTextDocumentLayout {
     laidOut.setUserState(block.revision());  // laid out since its last change
     font_ = doc->defaultFont();
     option_ = option;
+    margin_ = margin;
     if (doc->lineCount() != linesBefore) SizeChanged();
   }
 
-  // The document's font and options are those of the last layout.
+  // The document's font, options and margin are those of the last layout.
   bool SameLook() const {
     const QTextOption option = document()->defaultTextOption();
-    return document()->defaultFont() == font_ && option.wrapMode() == option_.wrapMode() &&
+    return document()->defaultFont() == font_ && document()->documentMargin() == margin_ &&
+           option.wrapMode() == option_.wrapMode() &&
            option.flags() == option_.flags() && option.alignment() == option_.alignment() &&
            option.tabStopDistance() == option_.tabStopDistance() && option.tabs() == option_.tabs();
   }
@@ -178,8 +180,9 @@ class TMemoLayout : public QPlainTextDocumentLayout {
 
   int blockCount_ = 1;   // the paragraphs at the last change
   bool sizing_ = false;  // the view is following a new size
-  QFont font_;           // the document's font and options at the last layout
+  QFont font_;           // the document's font, options and margin at the last layout
   QTextOption option_;
+  qreal margin_ = 0;
 };
 
 // The lines of a text whose line breaks are CR LF, lone CR or LF, each break as LF.
