@@ -56,8 +56,8 @@ class TMemoLayout : public QPlainTextDocumentLayout {
       if (first.isValid() && first.layout()->lineCount() > 0) {
         // A load reports its text once more after the editor has laid it out: the
         // paragraph is not laid out again when neither its text nor the document's
-        // font, options and margin have changed since. (Text being composed in an input method
-        // takes its lines away.)
+        // font, options and margin have changed since. (Text being composed in an
+        // input method takes its lines away.)
         const qreal before = blockBoundingRect(first).height();
         if (first.userState() != first.revision() || !SameLook()) LayOut(first);
         if (blockBoundingRect(first).height() == before) {
