@@ -1,7 +1,7 @@
 // The comment memo's word wrapping: its lines are the lines Qt's own word-or-anywhere
 // breaking gives for the same paragraph and width (words where there are boundaries,
-// anywhere within a word wider than the line), after loads, typing and resizes, and
-// the memo scrolls over all of them.
+// anywhere within a word wider than the line), after loads, typing, resizes, a change
+// of font and text composed in an input method, and the memo scrolls over all of them.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -23,9 +23,9 @@ namespace {
 using TLines = std::vector<std::pair<int, int>>;  // start and length of each line
 
 // A run of letters without a word boundary.
-QString Unbroken(int length, char first = 'a') {
+QString Unbroken(int length) {
   QString s(length, QChar('a'));
-  for (int i = 0; i < length; ++i) s[i] = QChar(first + i % 26);
+  for (int i = 0; i < length; ++i) s[i] = QChar('a' + i % 26);
   return s;
 }
 
