@@ -243,6 +243,8 @@ bool DecodesInLocale(const std::string& bytes, QString& text) {
 }  // namespace
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+  // A document of its own, laid out by TMemoLayout; the editor gives a document it is
+  // handed neither its paint device nor its font.
   auto* doc = new QTextDocument(this);
   doc->setDocumentLayout(new TMemoLayout(doc));
   doc->documentLayout()->setPaintDevice(viewport());
