@@ -7,11 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <unistd.h>
 
+#include "BenchWindow.h"
 #include "engine/Settings.h"
 #include "model/Global.h"
 #include "ui/Main.h"
@@ -30,34 +27,6 @@ void PlaceParticles() {
     Present[k] = 1;
   }
 }
-
-// The main window under the offscreen platform, made before the first benchmark and
-// gone at exit, with a private configuration folder: the start file is never the user's.
-class TBenchWindow {
- public:
-  TBenchWindow() {
-    if (!mkdtemp(folder_)) std::abort();
-    setenv("XDG_CONFIG_HOME", folder_, 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    app_ = std::make_unique<QApplication>(argc_, argv_);
-    new TMainForm();
-    MainForm->show();
-    QApplication::processEvents();
-  }
-  ~TBenchWindow() {
-    delete MainForm;
-    app_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-
- private:
-  char folder_[24] = "/tmp/tolvo-bench-XXXXXX";
-  char name_[13] = "window_bench";
-  int argc_ = 1;
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
-};
 
 // The hooks in the loop's order, after a step that moved every particle.
 void Hooks(benchmark::State& state, bool listing, bool label) {

@@ -664,14 +664,50 @@ TEST_F(CommentBytes, ASaveKeepsEveryByteAroundWhatWasTyped) {
     TypeAndLeave({"x", "\b"});
     EXPECT_EQ(dialogs.Confirms.size(), 1u);
     EXPECT_EQ(ReadBytes(InFolder("ring.txt")), c.bytes);
-    // Typed text lands after the old bytes: Latin-1 characters as one byte each,
-    // others in the locale's encoding.
-    TypeAndLeave({"!", QString::fromUtf8("\xC3\xA9"), QString::fromUtf8("\xD0\x96")});
+    // Typed text lands after the old bytes, Latin-1 characters as one byte each.
+    TypeAndLeave({"!", QString::fromUtf8("\xC3\xA9")});
     EXPECT_EQ(dialogs.Confirms.size(), 2u);
-    EXPECT_EQ(ReadBytes(InFolder("ring.txt")), c.bytes + "!\xE9\xD0\x96");
+    EXPECT_EQ(ReadBytes(InFolder("ring.txt")), c.bytes + "!\xE9");
     dialogs.Confirms.clear();
     EXPECT_TRUE(dialogs.Errors.empty());
   }
+}
+
+TEST_F(CommentBytes, ACharacterOneByteCannotStoreSavesNothingAndSaysSo) {
+  const QString zhe = QString::fromUtf8("\xD0\xB6");  // not in Latin-1
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    Restart();
+    dialogs.Errors.clear();
+    dialogs.Confirms.clear();
+    OpenFile(PlantRing(c.bytes));
+    TypeAndLeave({"!", zhe});
+    EXPECT_EQ(dialogs.Confirms.size(), 1u);
+    EXPECT_EQ(dialogs.Errors, std::vector<std::string>{"The comment holds characters its file cannot store."});
+    EXPECT_EQ(ReadBytes(InFolder("ring.txt")), c.bytes);
+    // The memo keeps what was typed; leaving again asks nothing until it changes.
+    EXPECT_TRUE(MainForm->Comment->toPlainText().endsWith("!" + zhe));
+    EXPECT_FALSE(CommentChanged);
+    EXPECT_TRUE(MainForm->FName->hasFocus());
+    MainForm->Comment->setFocus();
+    QApplication::processEvents();
+    MainForm->FName->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.Confirms.size(), 1u);
+    // With the character taken out, the comment saves in its own bytes.
+    TypeAndLeave({"\b"});
+    EXPECT_EQ(dialogs.Confirms.size(), 2u);
+    EXPECT_EQ(dialogs.Errors.size(), 1u);
+    EXPECT_EQ(ReadBytes(InFolder("ring.txt")), c.bytes + "!");
+  }
+}
+
+TEST_F(CommentBytes, TextValidInTheLocaleSavesAnyCharacterInIt) {
+  const std::string privet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
+  OpenFile(PlantRing(privet + "\r\n"));
+  TypeAndLeave({QString::fromUtf8("\xD0\xB6"), QString::fromUtf8("\xC3\xA9")});
+  EXPECT_TRUE(dialogs.Errors.empty());
+  EXPECT_EQ(ReadBytes(InFolder("ring.txt")), privet + "\r\n\xD0\xB6\xC3\xA9");
 }
 
 TEST_F(CommentBytes, TextValidInTheLocaleReadsAsItDidAndKeepsItsByteOrderMark) {

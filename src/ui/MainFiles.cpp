@@ -136,6 +136,7 @@ void TMainForm::CommentExit() {
   // text changes.
   CommentChanged = false;
   if (!Dialogs().Confirm("The text was changed. Save now?")) return;
-  // One whole-file replacement: a failed write leaves the previous comment file.
+  // One whole-file replacement: a failed write leaves the previous comment file, and
+  // a comment its file cannot store (Text raises) writes nothing.
   SaveCommentText(CommentFileName(CurrentFileName), Comment->Text());
 }

@@ -2,8 +2,8 @@
 // widgets do not give as they are (whole-area clicks on radio buttons, tab stops that
 // follow the checked state, arrow-key movement within a container, default and cancel
 // buttons, a key filter that sees each character before an edit field inserts it,
-// exit events, a memo whose change event fires only for a real change, a drawing
-// surface that keeps its picture between repaints); the string grid has its own file.
+// exit events, a drawing surface that keeps its picture between repaints); the string
+// grid and the memo have their own files.
 #pragma once
 
 #include <QCheckBox>
@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -24,8 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/Memo.h"
 #include "platform/qt/StringGrid.h"
 
+class QFocusEvent;
 class QKeyEvent;
 
 // Handle the pending messages once: input, repaints, timer ticks. A run calls it after
@@ -101,6 +102,12 @@ class TPanel : public QFrame {
 // checked before the focused control sees the key, also those that an edit field
 // would otherwise keep for itself (Ctrl+Left and the like).
 bool IsWindowShortcut(QWidget* control, QKeyEvent* e);
+// An edit control's shortcut override: true, and the key left to the window, where the
+// key is one of the window's shortcuts.
+bool YieldToWindowShortcut(QWidget* control, QEvent* e);
+// Whether a focus loss moves the focus to another control of the same window (not to
+// another window, a popup or the menu bar): the controls' exit events.
+bool LeavesForControl(QFocusEvent* e);
 
 class TGroupBox : public QGroupBox {  // a frame behind a set of controls
  public:
@@ -214,28 +221,6 @@ class TEdit : public QLineEdit {
  private:
   // The text a typed character inserts after OnKeyPress: empty when refused.
   QString Filtered(const QString& typed);
-};
-
-// A memo. Its text is 8-bit, lines separated by CR LF. OnChange runs for every change
-// of the text (a SetText of the text it already holds changes nothing); OnExit when the
-// focus moves from it to another control of the window. It keeps Enter and Escape.
-// Bytes that are not valid text in the locale's encoding (a file from an 8-bit code
-// page) are shown one character per byte, as Latin-1 maps them, and Text gives them
-// back unchanged; setting such a text changes the memo as any other text does.
-class TMemo : public QPlainTextEdit {
- public:
-  explicit TMemo(QWidget* parent);
-  std::string Text() const;
-  void SetText(const std::string& text);
-  std::function<void()> OnChange;
-  std::function<void()> OnExit;
-
- protected:
-  bool event(QEvent* e) override;
-  void focusOutEvent(QFocusEvent* e) override;
-
- private:
-  bool bytewise_ = false;  // the text stands one character per byte
 };
 
 // The drawing surface of a window: a picture that the drawing routines paint into at
