@@ -126,8 +126,10 @@ class TMessageBox : public QMessageBox {
     CentreOnScreen(this);
   }
   bool event(QEvent* e) override {
+    // A box that deletes itself on closing is gone after a deferred delete.
+    const bool layoutRequest = e->type() == QEvent::LayoutRequest;
     const bool done = QMessageBox::event(e);  // sizes the box again at a layout request
-    if (broken_ && e->type() == QEvent::LayoutRequest) FitLines();
+    if (layoutRequest && broken_) FitLines();
     return done;
   }
 
