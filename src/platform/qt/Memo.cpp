@@ -1,6 +1,7 @@
 #include "platform/qt/Memo.h"
 
 #include <QFocusEvent>
+#include <QFont>
 #include <QPlainTextDocumentLayout>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -8,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <cmath>
+#include <malloc.h>
 #include <optional>
 
 #include "platform/Errors.h"
@@ -16,6 +18,16 @@
 namespace {
 
 const char* const UnstorableText = "The comment holds characters its file cannot store";
+
+// Qt lays a paragraph out in some 60 bytes per character, asked for afresh at every key
+// typed into it. The C library maps blocks that large on their own and hands them back
+// at once, so each key faulted tens of megabytes of new pages in for a long line; kept
+// in the heap (up to a gigabyte of it), the same pages serve the next key.
+[[maybe_unused]] const bool largeBlocksStayInTheHeap = [] {
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  return true;
+}();
 
 // A paragraph this long keeps its shaped text between layouts. Qt shapes a paragraph
 // again for every paint and cursor move otherwise, and for a long one each of them
@@ -248,6 +260,11 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
   auto* doc = new QTextDocument(this);
   doc->setDocumentLayout(new TMemoLayout(doc));
   doc->documentLayout()->setPaintDevice(viewport());
+  // Latin and Cyrillic text look the same unshaped and lay out several times faster;
+  // scripts that need shaping keep it. The face and size still come from the window.
+  QFont unshaped;
+  unshaped.setStyleStrategy(QFont::PreferNoShaping);
+  setFont(unshaped);
   doc->setDefaultFont(font());
   setDocument(doc);
   setFocusPolicy(Qt::StrongFocus);
