@@ -20,12 +20,6 @@
 
 namespace {
 
-std::string Pattern(std::size_t size, int seed) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + (i * 5 + seed) % 26);
-  return bytes;
-}
-
 struct TWritePath {
   const char* what;
   std::size_t size;
@@ -96,8 +90,8 @@ TEST_F(Attributes, ASaveKeepsExactlyWhatTheFileCarries) {
     for (const TWritePath& path : WritePaths) {
       SCOPED_TRACE(std::string(c.what) + ", " + path.what);
       const std::string folder = Folder();
-      const std::string name = folder + "/set", content = Pattern(path.size, 2);
-      WriteBytes(name, Pattern(path.size, 1));
+      const std::string name = folder + "/set", content = LetterPattern(path.size, 2);
+      WriteBytes(name, LetterPattern(path.size, 1));
       chmod(name.c_str(), 0640);
       if (c.fileACL) {
         SetAttribute(name, AccessACL, FileACL);
@@ -157,7 +151,7 @@ TEST_F(Attributes, ANewFileGetsTheRightsOfAPlainCreation) {
       ASSERT_GE(fd, 0);
       close(fd);
       const std::string name = folder + "/saved";
-      path.save(name, Pattern(path.size, 3));
+      path.save(name, LetterPattern(path.size, 3));
       umask(022);
       const TFileState plain = StateOf(touched), saved = StateOf(name);
       EXPECT_EQ(plain.mode, saved.mode);
@@ -192,8 +186,8 @@ TEST_F(Attributes, AnAttributeThatCannotBeGivenSendsTheSaveInPlace) {
     for (const TWritePath& path : WritePaths) {
       SCOPED_TRACE(std::string(path.what) + ", fault " + std::to_string(static_cast<int>(c.call)));
       const std::string folder = Folder();
-      const std::string name = folder + "/set", content = Pattern(path.size, 5);
-      WriteBytes(name, Pattern(path.size, 4));
+      const std::string name = folder + "/set", content = LetterPattern(path.size, 5);
+      WriteBytes(name, LetterPattern(path.size, 4));
       chmod(name.c_str(), 0640);
       if (c.fileACL) SetAttribute(name, AccessACL, FileACL);
       SetAttribute(name, "user.colour", "blue");

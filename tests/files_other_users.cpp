@@ -19,12 +19,6 @@
 
 namespace {
 
-std::string Pattern(std::size_t size, int seed) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('A' + (i * 7 + seed) % 26);
-  return bytes;
-}
-
 // The three kinds of save, each given the bytes the file is to hold.
 struct TWritePath {
   const char* what;
@@ -78,8 +72,8 @@ TEST(InPlaceSave, AFullDiskLeavesTheOldFileByteForByte) {
   for (const TWritePath& path : WritePaths) {
     SCOPED_TRACE(path.what);
     const std::string name = folder.Path() + "/file";
-    const std::string old = Pattern(path.oldSize, 1);
-    const std::string content = Pattern(path.newSize, 2);
+    const std::string old = LetterPattern(path.oldSize, 1);
+    const std::string content = LetterPattern(path.newSize, 2);
     chmod(folder.Path().c_str(), 0755);
     WriteBytes(name, old);
     if (geteuid() == 0) chown(name.c_str(), SecondUser, SecondGroup);
@@ -108,8 +102,8 @@ TEST_F(OtherUsers, ASaveOverAnotherUsersFileInAStickyFolderSucceeds) {
   for (const TWritePath& path : WritePaths) {
     SCOPED_TRACE(path.what);
     const std::string name = folder.Path() + "/shared";
-    const std::string content = Pattern(path.newSize, 3);
-    WriteBytes(name, Pattern(path.oldSize, 4));
+    const std::string content = LetterPattern(path.newSize, 3);
+    WriteBytes(name, LetterPattern(path.oldSize, 4));
     chown(name.c_str(), ThirdUser, ThirdGroup);
     chmod(name.c_str(), 0666);
     const ino_t inode = InodeOf(name);
@@ -137,8 +131,8 @@ TEST_F(OtherUsers, ASaveKeepsTheOwnerAndGroupOfTheFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string name = folder.Path() + "/owned.tvx";
-    const std::string content = Pattern(RecordSize, 5);
-    WriteBytes(name, Pattern(RecordSize, 6));
+    const std::string content = LetterPattern(RecordSize, 5);
+    WriteBytes(name, LetterPattern(RecordSize, 6));
     chown(name.c_str(), c.owner.uid, c.owner.gid);
     chmod(name.c_str(), 0666);
     const ino_t inode = InodeOf(name);
@@ -153,11 +147,11 @@ TEST_F(OtherUsers, ASaveKeepsTheOwnerAndGroupOfTheFile) {
   }
   // The saver's own file is still replaced as a whole, with a new inode.
   const std::string own = folder.Path() + "/own.tvx";
-  WriteBytes(own, Pattern(RecordSize, 7));
+  WriteBytes(own, LetterPattern(RecordSize, 7));
   chown(own.c_str(), SecondUser, SecondGroup);
   const ino_t inode = InodeOf(own);
-  EXPECT_EQ(TChildEnd::Passed, AsSecondUser([&] { SaveRecordBytes(own, Pattern(RecordSize, 8)); }));
-  EXPECT_EQ(Pattern(RecordSize, 8), ReadBytes(own));
+  EXPECT_EQ(TChildEnd::Passed, AsSecondUser([&] { SaveRecordBytes(own, LetterPattern(RecordSize, 8)); }));
+  EXPECT_EQ(LetterPattern(RecordSize, 8), ReadBytes(own));
   EXPECT_NE(inode, InodeOf(own));
   EXPECT_EQ(SecondUser, OwnerOf(own).uid);
 }

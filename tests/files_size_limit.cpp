@@ -19,12 +19,6 @@
 
 namespace {
 
-std::string Pattern(std::size_t size, int seed) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('0' + (i * 3 + seed) % 40);
-  return bytes;
-}
-
 struct TWritePath {
   const char* what;
   std::size_t oldSize, newSize, limit;
@@ -80,7 +74,7 @@ TEST(FileSizeLimit, ASavePastTheLimitFailsAsADiskFullAndTheProgramLives) {
       SCOPED_TRACE(std::string(c.what) + ", " + path.what);
       TSharedFolder folder(0755);
       const std::string name = folder.Path() + "/file";
-      const std::string old = Pattern(path.oldSize, 1), content = Pattern(path.newSize, 2);
+      const std::string old = LetterPattern(path.oldSize, 1), content = LetterPattern(path.newSize, 2);
       std::vector<std::string> entries = {"file"};
       if (c.way != TWay::NewName) WriteBytes(name, old);
       if (c.way == TWay::HardLinked) {

@@ -1,6 +1,7 @@
 // Files built byte by byte inside the test program's private folder.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@ std::string FreshFolder();
 void WriteBytes(const std::string& path, const std::string& bytes);
 // The whole content; fails the current test when the file cannot be read.
 std::string ReadBytes(const std::string& path);
+// Letters A to Z in an order the seed shifts: a file content that a line read keeps whole.
+std::string LetterPattern(std::size_t size, int seed);
 bool PathExists(const std::string& path);
 // The names in a folder, sorted, without "." and "..".
 std::vector<std::string> FolderEntries(const std::string& folder);
