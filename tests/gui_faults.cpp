@@ -5,11 +5,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QExposeEvent>
+#include <QMessageBox>
 #include <QTimer>
 #include <QTest>
 #include <QWindow>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "model/Global.h"
 #include "support/FakeDialogs.h"
@@ -277,4 +279,90 @@ TEST_F(UndrawableSet, ARunDrivenBeyondTheDrawableRangeLeavesTheSpinQuiet) {
   EXPECT_FALSE(MainForm->isVisible());
 }
 
+// Qt's own boxes, whose modal loops take the window system's events while they are up.
+// Each box that shows is noted, runs the action of its turn while it is up, and is
+// answered with OK.
+class TBoxAnswers : public QObject {
+ public:
+  explicit TBoxAnswers(std::vector<std::function<void()>> whileUp) : whileUp_(std::move(whileUp)) {
+    Poll();
+  }
+  std::vector<std::string> Texts;  // of the boxes, in the order they showed
+
+ private:
+  // A timer of its own for each look: a timer does not fire again inside its own slot,
+  // and a box that opens inside an action runs a loop of its own.
+  void Poll() {
+    QTimer::singleShot(10, this, [this] { Answer(); });
+  }
+  void Answer() {
+    Poll();
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible() || box->property("answered").toBool()) return;
+    box->setProperty("answered", true);
+    Texts.push_back(box->text().toStdString());
+    const size_t turn = Texts.size() - 1;
+    if (turn < whileUp_.size() && whileUp_[turn]) whileUp_[turn]();
+    box->buttons().first()->click();
+  }
+  std::vector<std::function<void()>> whileUp_;
+};
+
+// Two resizes in two rounds of the box's loop, as a drag of the frame's corner sends them.
+void ResizeTwice() {
+  MainForm->resize(700, 450);
+  QTest::qWait(20);
+  MainForm->resize(720, 470);
+  QTest::qWait(20);
+}
+
+TEST(ResizeUnderABox, AResizeWhileTheViewsBoxIsUpShowsNoOtherBoxAndTheWindowLivesOn) {
+  const std::string folder = FreshFolder();
+  const std::string undrawable = folder + "/nan.tvx";
+  WriteBytes(undrawable, TRecordBytes()
+                             .Particle(1, std::numeric_limits<long double>::quiet_NaN(), 0, 0)
+                             .Particle(2, 0.5L, 0, 0.5L)
+                             .Bytes);
+  const struct {
+    const char* label;
+    std::string startSet;
+    std::function<void()> fault;  // after the start; none: the start-up box is the one
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"the start-up box", undrawable, nullptr, {Unprojectable}},
+      {"a resize's box", folder + "/missing.tvx",
+       [] {
+         ViewX[1] = 1E30L;  // the view drawn so far, and now beyond any pixel
+         MainForm->resize(660, 430);
+       },
+       {Unprojectable}},
+      {"Move to center's box", undrawable, [] { QTest::keyClick(MainForm, Qt::Key_F8); },
+       {Unprojectable, Unprojectable}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteStartFileContent(c.startSet);
+    CreateMainWindow();
+    // The resizes come while the box of the fault is up.
+    const size_t faultBox = c.boxes.size() - 1;
+    std::vector<std::function<void()>> whileUp(faultBox + 1);
+    whileUp[faultBox] = ResizeTwice;
+    TBoxAnswers answers(whileUp);
+    ASSERT_TRUE(ShowActive());
+    QTest::qWait(50);
+    if (c.fault) {
+      ASSERT_EQ(answers.Texts.size(), faultBox);
+      c.fault();
+      QTest::qWait(100);
+    }
+    EXPECT_EQ(answers.Texts, c.boxes);
+    // The view's fault was shown: later resizes stay quiet, and the keyboard is the window's.
+    MainForm->resize(640, 440);
+    QTest::qWait(50);
+    EXPECT_EQ(answers.Texts.size(), c.boxes.size());
+    QTest::keyClick(MainForm, Qt::Key_X, Qt::AltModifier);
+    EXPECT_FALSE(MainForm->isVisible());
+  }
+  ResetSharedState();
+}
 }  // namespace

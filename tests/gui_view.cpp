@@ -321,7 +321,10 @@ TEST_F(View, ADrawingFaultEndsEachHandlerInTheErrorBox) {
          QTest::qWait(450);
          Spin = false;
        }},
-      {"resize", [] { MainForm->resize(MainForm->width() + 10, MainForm->height()); }},
+      {"resize", [] {
+         MainForm->resize(MainForm->width() + 10, MainForm->height());
+         QApplication::processEvents();  // its box shows once the resize has been handled
+       }},
       {"repaint", [] {
          MainForm->hide();
          MainForm->show();

@@ -457,7 +457,9 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
   if (watched == Client && e->type() == QEvent::Resize) {
     LayOutClient();
     if (windowHandle() && windowHandle()->isExposed()) {
-      Guarded([this] { FormResize(); });
+      // A drag of the frame sends resize after resize, each faulting for a view that
+      // cannot be drawn: one box for them all.
+      if (std::exception_ptr fault = RepeatedDrawing(&TMainForm::FormResize)) ShowAfterResize(fault);
     } else {
       // Not on the screen yet (the first resize comes before the window maps): a box
       // now would stand alone on the screen. The window's first repaint draws the same
@@ -473,13 +475,23 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
 }
 
 std::exception_ptr TMainForm::RepeatedDrawing(void (TMainForm::*draw)()) {
-  const bool alreadyShown = LastDrawingFailed;
+  const bool alreadyShown = LastDrawingFailed || resizeBoxDue_;
   try {
     (this->*draw)();
   } catch (const std::exception&) {
     if (!(alreadyShown && LastDrawingFailed)) return std::current_exception();
   }
   return nullptr;
+}
+
+void TMainForm::ShowAfterResize(std::exception_ptr fault) {
+  // Qt lays the window out again while the resize is handled; a box's loop there would
+  // take the next resize into the middle of that layout, which does not survive it.
+  resizeBoxDue_ = true;
+  QTimer::singleShot(0, this, [this, fault] {
+    Guarded([&] { std::rethrow_exception(fault); });
+    resizeBoxDue_ = false;
+  });
 }
 
 void TMainForm::closeEvent(QCloseEvent* e) {

@@ -156,15 +156,18 @@ class TMainForm : public QMainWindow {
   void SaveUnderChosenName(TStartFileCreation startFileCreation = TStartFileCreation::Raising);
   // The memo from the current file's comment file; without one the memo keeps its text.
   void LoadComment();
-  // A drawing that comes again by itself (a window-system repaint, a timer tick). When
-  // the drawing before it already failed and showed its box, its own fault shows none:
-  // the next box comes only after a drawing has succeeded again. Gives the fault that
-  // is to be shown, or none.
+  // A drawing that comes again by itself (a window-system repaint, a resize, a timer
+  // tick). When the drawing before it already failed and showed its box, or a resize's
+  // box is about to show or up, its own fault shows none: the next box comes only after
+  // a drawing has succeeded again. Gives the fault that is to be shown, or none.
   std::exception_ptr RepeatedDrawing(void (TMainForm::*draw)());
+  // The standard error box for a resize's fault, once the resize has been handled.
+  void ShowAfterResize(std::exception_ptr fault);
   int runDepth_ = 0;          // nested GoClick runs in progress
   bool closeRequested_ = false;  // a close arrived during a run
   bool exposeWatched_ = false;
   bool exposing_ = false;  // the window itself handles an exposure
+  bool resizeBoxDue_ = false;  // a resize's error box is about to show or up
 };
 
 extern TMainForm* MainForm;
