@@ -20,5 +20,8 @@ int ProgramStart(int argc, char** argv) {
   EditDlg = new TEditDlg();
   AboutBox = new TAboutBox();
   MainForm->show();
+  // The program's first window takes the keyboard, which no one gives it where no
+  // window manager runs.
+  MainForm->activateWindow();
   return app.exec();
 }
