@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -194,6 +195,65 @@ TEST(QtDialogs, AnErrorBoxBreaksALongTextIntoLinesWithinTheScreen) {
       EXPECT_TRUE(letters.startsWith(shown));
       EXPECT_GT(shown.size(), 1000);
     }
+  }
+}
+
+// Ctrl+C copies the box as the platform's boxes give it: caption, text and buttons
+// between rules, the text whole also where the box shows it cut with an ellipsis, the
+// buttons without their underlined letters. A part of the text selected with the mouse,
+// in a short box and in the lines of a long one, is copied alone.
+TEST(QtDialogs, CtrlCInAMessageBoxPutsItsWholeTextOnTheClipboard) {
+  SetApplicationTitle("Tolvo");
+  const QString rule = "---------------------------\n";
+  const QString longText = "'" + QString(20000, QChar('7')) + "' is not a valid floating point value.";
+  const struct {
+    const char* label;
+    std::function<void()> show;
+    QString copied;  // empty: the part selected with the mouse
+  } cases[] = {
+      {"information", [] { Dialogs().Information("The start File not found."); },
+       rule + "Information\n" + rule + "The start File not found.\n" + rule + "OK   \n" + rule},
+      {"confirmation", [] { Dialogs().Confirm("The text was changed. Save now?"); },
+       rule + "Confirm\n" + rule + "The text was changed. Save now?\n" + rule + "Yes   No   \n" + rule},
+      {"error", [] { ShowException(EInOutError(5)); },
+       rule + "Tolvo\n" + rule + "File access denied.\n" + rule + "OK   \n" + rule},
+      {"error of 20,000 digits", [&] { Dialogs().Error(longText.toStdString()); },
+       rule + "Tolvo\n" + rule + longText + "\n" + rule + "OK   \n" + rule},
+      {"a part selected", [] { ShowException(EInOutError(5)); }, ""},
+      {"a part selected in the long box", [&] { Dialogs().Error(longText.toStdString()); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    QGuiApplication::clipboard()->setText("before");
+    QString shown, selected;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      // The keys go to the box's focused control (its default button) once it is active.
+      EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+      QWidget* keyboard = QApplication::focusWidget();
+      for (QLabel* label : box->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty()) continue;
+        shown = label->text();
+        if (!c.copied.isEmpty()) continue;
+        // A drag over the first characters of the first line.
+        const QPoint from = label->contentsRect().topLeft() + QPoint(label->indent() > 0 ? label->indent() : 0, 5);
+        QTest::mousePress(label, Qt::LeftButton, {}, from);
+        QTest::mouseMove(label, from + QPoint(30, 0));
+        QTest::mouseRelease(label, Qt::LeftButton, {}, from + QPoint(30, 0));
+        selected = label->selectedText();
+        keyboard = label;
+      }
+      ASSERT_NE(keyboard, nullptr);
+      QTest::keyClick(keyboard, Qt::Key_C, Qt::ControlModifier);
+      box->buttons().first()->click();
+    });
+    c.show();
+    if (c.copied.isEmpty()) {
+      EXPECT_FALSE(selected.isEmpty()) << "the mouse selects text";
+      EXPECT_EQ(QGuiApplication::clipboard()->text(), selected);
+    } else {
+      EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), c.copied.toStdString());
+    }
+    if (c.copied.size() > 20000) EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << "the box shows it cut";
   }
 }
 

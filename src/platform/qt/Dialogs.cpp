@@ -1,8 +1,10 @@
 #include "platform/qt/Dialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -116,10 +118,31 @@ class TMessageBox : public QMessageBox {
   void setVisible(bool visible) override {
     // Before Qt lays the box out, which would measure the whole text.
     if (visible && !isVisible() && !broken_) broken_ = BreakText();
+    if (visible)
+      for (QLabel* label : findChildren<QLabel*>()) label->installEventFilter(this);
     QMessageBox::setVisible(visible);
   }
 
  protected:
+  // Ctrl+C copies the box as the platform's boxes do: caption, text and buttons between
+  // rules. A text selected with the mouse copies itself alone.
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->matches(QKeySequence::Copy)) {
+      QGuiApplication::clipboard()->setText(Copied());
+      e->accept();
+      return;
+    }
+    QMessageBox::keyPressEvent(e);
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (label && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->matches(QKeySequence::Copy) &&
+        !label->hasSelectedText()) {
+      QGuiApplication::clipboard()->setText(Copied());
+      return true;
+    }
+    return QMessageBox::eventFilter(watched, e);
+  }
   void showEvent(QShowEvent* e) override {
     QMessageBox::showEvent(e);  // takes its size here
     if (broken_) FitLines();
@@ -157,6 +180,7 @@ class TMessageBox : public QMessageBox {
     lines->setAlignment(label->alignment());
     lines->setContentsMargins(label->contentsMargins());
     lines->setIndent(label->indent());
+    lines->setTextInteractionFlags(label->textInteractionFlags());  // selectable as Qt's
     lines->setFixedSize(usualWidth, usualWidth);
     grid->removeWidget(label);  // keeps the whole text, hidden
     label->hide();
@@ -199,6 +223,23 @@ class TMessageBox : public QMessageBox {
     const QSize needed = layout()->totalMinimumSize();
     setFixedSize(qMax(width(), needed.width()), qMax(height(), needed.height()));
     QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);  // asks nothing again
+  }
+
+  QString Copied() const {
+    const QString rule = "---------------------------\n";
+    QString buttonCaptions;
+    for (const QAbstractButton* b : buttons()) buttonCaptions += WithoutMnemonics(b->text()) + "   ";
+    return rule + windowTitle() + '\n' + rule + text() + '\n' + rule + buttonCaptions + '\n' + rule;
+  }
+
+  // "&Yes" as it reads: the marks of the underlined letters go, "&&" is an ampersand.
+  static QString WithoutMnemonics(const QString& caption) {
+    QString plain;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+      if (caption[i] == QChar('&') && i + 1 < caption.size()) ++i;
+      plain += caption[i];
+    }
+    return plain;
   }
 
   bool broken_ = false;  // the text shows in lines of the box's own
