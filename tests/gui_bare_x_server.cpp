@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
-#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -70,21 +69,33 @@ void Stop(pid_t child) {
   }
 }
 
-// An X server without a window manager, on a display number it chooses itself.
+// An X server without a window manager. Its display number is one of its own, far from
+// the numbers people use and different for each test program: a number another server
+// has just given up may still lose its socket to that server's exit.
 class TBareXServer {
  public:
   TBareXServer() {
-    int ready[2];
-    if (pipe(ready) != 0) return;
-    server_ = Start({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x1024x24",
-                     "-nolisten", "tcp"},
-                    {}, true, ready[1]);
-    close(ready[1]);
-    pollfd wait = {ready[0], POLLIN, 0};
-    char number[16] = {};
-    if (poll(&wait, 1, 20000) == 1 && read(ready[0], number, sizeof number - 1) > 0)
-      Display = ":" + std::to_string(std::atoi(number));
-    close(ready[0]);
+    for (int attempt = 0; attempt < 10 && Display.empty(); ++attempt) {
+      const std::string display = ":" + std::to_string(3000 + (getpid() * 10 + attempt) % 30000);
+      server_ = Start({"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, true);
+      int status;
+      for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
+        if (waitpid(server_, &status, WNOHANG) == server_) {  // the number is taken
+          server_ = -1;
+          break;
+        }
+        if (std::system(("DISPLAY=" + display + " xdotool getmouselocation >/dev/null 2>&1").c_str()) == 0 &&
+            waitpid(server_, &status, WNOHANG) == 0) {
+          Display = display;
+          break;
+        }
+        std::this_thread::sleep_for(50ms);
+      }
+      if (Display.empty() && server_ > 0) {
+        Stop(server_);
+        server_ = -1;
+      }
+    }
   }
   ~TBareXServer() {
     if (server_ > 0) Stop(server_);
@@ -179,10 +190,15 @@ TEST(BareXServer, TheMainWindowHasTheKeyboardAtEveryStart) {
                                  "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + home},
                                 false);
     std::string window;
-    for (int tries = 0; tries < 200 && window.empty(); ++tries) {
+    int status = 0;
+    bool ended = false;
+    for (auto until = std::chrono::steady_clock::now() + 30s;
+         window.empty() && !ended && std::chrono::steady_clock::now() < until;) {
       window = x.WindowCalled(s.caption);
+      ended = waitpid(program, &status, WNOHANG) == program;
       if (window.empty()) std::this_thread::sleep_for(50ms);
     }
+    ASSERT_FALSE(ended) << "the program ended at the start: " << status;
     ASSERT_FALSE(window.empty()) << "the main window did not show";
     if (s.errorBox) {
       // The box over the window has the keyboard while it is up.
@@ -198,7 +214,6 @@ TEST(BareXServer, TheMainWindowHasTheKeyboardAtEveryStart) {
     }
     EXPECT_TRUE(x.WaitForKeyboard(window, 10000ms)) << "the X input focus is " << x.Tool("getwindowfocus");
     x.Tool("key alt+x");  // Exit
-    int status = 0;
     if (Ended(program, 10000ms, status)) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     } else {

@@ -20,27 +20,9 @@
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/Placement.h"
 #include "support/FileFixtures.h"
+#include "support/WhenShown.h"
 
 namespace {
-
-// Runs action on the modal dialog once it shows, inside its own modal loop; a dialog
-// that never shows, or stays open, fails the test instead of hanging it.
-template <class Dialog>
-void WhenShown(std::function<void(Dialog*)> action, int tries = 500) {
-  QTimer::singleShot(10, [action, tries] {
-    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) {
-      if (tries > 0) WhenShown<Dialog>(action, tries - 1);
-      else ADD_FAILURE() << "no dialog showed";
-      return;
-    }
-    action(dialog);
-    if (dialog->isVisible()) {
-      ADD_FAILURE() << "the dialog stayed open";
-      static_cast<QDialog*>(dialog)->done(-1);
-    }
-  });
-}
 
 QStringList ButtonTexts(QMessageBox* box) {
   QStringList texts;
@@ -253,7 +235,9 @@ TEST(QtDialogs, CtrlCInAMessageBoxPutsItsWholeTextOnTheClipboard) {
     } else {
       EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), c.copied.toStdString());
     }
-    if (c.copied.size() > 20000) EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << "the box shows it cut";
+    if (c.copied.size() > 20000) {
+      EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << "the box shows it cut";
+    }
   }
 }
 
