@@ -349,12 +349,12 @@ TEST(ResizeUnderABox, AResizeWhileTheViewsBoxIsUpShowsNoOtherBoxAndTheWindowLive
     whileUp[faultBox] = ResizeTwice;
     TBoxAnswers answers(whileUp);
     ASSERT_TRUE(ShowActive());
-    QTest::qWait(50);
     if (c.fault) {
-      ASSERT_EQ(answers.Texts.size(), faultBox);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Texts.size() == faultBox; }, 5000));
       c.fault();
-      QTest::qWait(100);
     }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.Texts.size() >= c.boxes.size(); }, 5000));
+    QTest::qWait(200);  // room for a box too many
     EXPECT_EQ(answers.Texts, c.boxes);
     // The view's fault was shown: later resizes stay quiet, and the keyboard is the window's.
     MainForm->resize(640, 440);
@@ -365,4 +365,5 @@ TEST(ResizeUnderABox, AResizeWhileTheViewsBoxIsUpShowsNoOtherBoxAndTheWindowLive
   }
   ResetSharedState();
 }
+
 }  // namespace
