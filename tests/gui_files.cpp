@@ -195,13 +195,13 @@ TEST_F(FileCommands, OpenLoadsTheCommentOnlyWhereThereIsOne) {
   const struct {
     const char* label;
     std::optional<std::string> file;
-    const char* memo;
+    std::string memo;
     bool changed;
   } cases[] = {
       {"no comment file", std::nullopt, "No Comment", false},
       {"the memo's own text", std::string("No Comment"), "No Comment", false},
       {"LF line ends", std::string("a\nb\n"), "a\r\nb\r\n", true},
-      {"a lone CR and a byte 0", std::string("a\rb\0c", 5), "a\r\nb", true},
+      {"a lone CR and a byte 0", std::string("a\rb\0c", 5), std::string("a\r\nb\0c", 6), true},
       {"a non-breaking space", std::string("a\xC2\xA0" "b"), "a\xC2\xA0" "b", true},
   };
   for (const auto& c : cases) {
