@@ -5,9 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ make cmake qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev libbenchmark-dev fonts-liberation)
-# The fuzz targets of the test command: clang with its libFuzzer and sanitizer runtimes.
+# The fuzz targets of the test command: clang with its libFuzzer and sanitizer runtimes;
+# the sources the code-page tests make an 8-bit locale from.
 if [ "${1:-run}" = test ]; then
-  packages+=(clang libclang-rt-dev)
+  packages+=(clang libclang-rt-dev locales)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -3,7 +3,6 @@
 #include <QFocusEvent>
 #include <QFont>
 #include <QPlainTextDocumentLayout>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -243,15 +242,6 @@ QString LinesOf(const QTextDocument* doc) {
   return lines;
 }
 
-// Text in the locale's encoding, a byte-order mark included; false when the bytes are
-// not valid there.
-bool DecodesInLocale(const std::string& bytes, QString& text) {
-  QStringDecoder decoder(QStringDecoder::System,
-                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-  text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  return !decoder.hasError();
-}
-
 }  // namespace
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
@@ -280,8 +270,12 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
 
 std::string TMemo::Text() const {
   const QString lines = LinesOf(document());
-  if (!bytewise_) return ToLocal(lines);
-  std::string bytes(static_cast<size_t>(lines.size()), '\0');
+  std::string bytes;
+  if (!bytewise_) {
+    if (!ToLocalExactly(lines, bytes)) throw Exception(UnstorableText);
+    return bytes;
+  }
+  bytes.assign(static_cast<size_t>(lines.size()), '\0');
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const char16_t c = lines[i].unicode();
     if (c > 0xFF) throw Exception(UnstorableText);
@@ -292,7 +286,7 @@ std::string TMemo::Text() const {
 
 void TMemo::SetText(const std::string& text) {
   QString t;
-  const bool bytewise = !DecodesInLocale(text, t);
+  const bool bytewise = !FromLocalExactly(text, t);
   if (bytewise) t = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
   OneBreakPerLine(t);
   bytewise_ = bytewise;
