@@ -113,6 +113,8 @@ TEST_F(Memo, BreaksAtWordsAndAnywhereWithinAWordWiderThanTheLine) {
       {"spaces wider than the line", "start" + QString(400, ' ') + Unbroken(80)},
       {"a line broken with Shift+Enter", Unbroken(150) + QChar::LineSeparator + Words(20)},
       {"ideographs", QString(300, QChar(0x6587))},
+      {"bytes 0 and other control characters",
+       Unbroken(90) + QChar(0) + Unbroken(90) + QChar(0) + QChar(0) + "\x01\x1B " + Words(20)},
       {"digits and punctuation", QString("3.14159,2.71828;") + Unbroken(10) + QString(200, '.') + "1E300"},
   };
   for (const auto& c : cases) {
