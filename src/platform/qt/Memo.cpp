@@ -24,7 +24,8 @@ const char* const UnstorableText = "The comment holds characters its file cannot
 // Qt lays a paragraph out in some 60 bytes per character, asked for afresh at every key
 // typed into it. The C library maps blocks that large on their own and hands them back
 // at once, so each key faulted tens of megabytes of new pages in for a long line; kept
-// in the heap (up to a gigabyte of it), the same pages serve the next key.
+// in the heap (up to a gigabyte of it), the same pages serve the next key. A shorter
+// text put into the memo gives them back (SetText).
 [[maybe_unused]] const bool largeBlocksStayInTheHeap = [] {
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
@@ -361,6 +362,7 @@ void TMemo::SetText(const std::string& text) {
   QTextDocument* doc = document();
   // A load of the text the memo holds changes nothing.
   if (doc->characterCount() - 1 == t.size() && LinesOf(doc, standIns_, u"\n") == t) return;
+  const int before = doc->characterCount();
   const std::vector<TStandIn> standIns = PutStandIns(t);
   standIns_ = !standIns.empty();
   if (!standIns_) {
@@ -374,6 +376,9 @@ void TMemo::SetText(const std::string& text) {
     doc->setUndoRedoEnabled(true);
     moveCursor(QTextCursor::Start);
   }
+  // The heap keeps the blocks a text frees (see largeBlocksStayInTheHeap): what a
+  // longer text took, its layout above all, goes back to the system.
+  if (doc->characterCount() < before) malloc_trim(0);
 }
 
 void TMemo::keyPressEvent(QKeyEvent* e) {
