@@ -1,6 +1,7 @@
 // The comment load and save from any bytes: the memo's text has every line break as
-// CR LF and ends before the first byte 0; saved, it comes back byte for byte, and
-// loading it again gives the same text. A file that cannot be opened loads nothing.
+// CR LF and every other byte, 0 included, as it was; saved, it comes back byte for
+// byte, and loading it again gives the same text. A file that cannot be opened loads
+// nothing.
 #include <cstdint>
 #include <string>
 
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteFixture(name, data, size);
 
   std::string expected;
-  for (size_t i = 0; i < size && data[i] != 0; ++i) {
+  for (size_t i = 0; i < size; ++i) {
     if (data[i] == '\r' || data[i] == '\n') {
       expected += "\r\n";
       if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n') ++i;

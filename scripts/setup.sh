@@ -6,9 +6,10 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ make cmake qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev libbenchmark-dev fonts-liberation)
 # The fuzz targets of the test command: clang with its libFuzzer and sanitizer runtimes;
-# an X server and a keyboard driver for the tests that start the programs themselves.
+# an X server and a keyboard driver for the tests that start the programs themselves;
+# the sources the code-page tests make an 8-bit locale from.
 if [ "${1:-run}" = test ]; then
-  packages+=(clang libclang-rt-dev xvfb xdotool)
+  packages+=(clang libclang-rt-dev xvfb xdotool locales)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -195,13 +195,13 @@ TEST_F(FileCommands, OpenLoadsTheCommentOnlyWhereThereIsOne) {
   const struct {
     const char* label;
     std::optional<std::string> file;
-    const char* memo;
+    std::string memo;
     bool changed;
   } cases[] = {
       {"no comment file", std::nullopt, "No Comment", false},
       {"the memo's own text", std::string("No Comment"), "No Comment", false},
       {"LF line ends", std::string("a\nb\n"), "a\r\nb\r\n", true},
-      {"a lone CR and a byte 0", std::string("a\rb\0c", 5), "a\r\nb", true},
+      {"a lone CR and a byte 0", std::string("a\rb\0c", 5), std::string("a\r\nb\0c", 6), true},
       {"a non-breaking space", std::string("a\xC2\xA0" "b"), "a\xC2\xA0" "b", true},
   };
   for (const auto& c : cases) {
@@ -583,26 +583,32 @@ TEST_F(CommentQuestion, ExitWithAChangedCommentAsksNothing) {
   EXPECT_TRUE(dialogs.Confirms.empty());
 }
 
-// Comment files whose bytes are not valid text in the locale's encoding.
+// Comment files of every shape: bytes that are not valid text in the locale's
+// encoding, bytes 0, and characters that Qt's documents make into paragraph breaks.
 class CommentBytes : public CommentQuestion {
  protected:
-  // Every byte but 0 (which ends the text) and the line breaks, which the memo keeps
-  // as CR LF.
+  // Every byte but the line breaks, which the memo keeps as CR LF.
   static std::string EveryByte() {
     std::string bytes;
-    for (int b = 1; b < 256; ++b)
+    for (int b = 0; b < 256; ++b)
       if (b != '\r' && b != '\n') bytes += static_cast<char>(b);
     return bytes + "\r\nend";
   }
   struct TCase {
     const char* label;
     std::string bytes;
+    bool bytewise;  // not valid text in the locale: one character per byte
   };
   const std::vector<TCase> cases = {
-      {"Cyrillic, code page 1251", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!\r\n\xC4\xE0"},
-      {"every byte", EveryByte()},
+      {"Cyrillic, code page 1251", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!\r\n\xC4\xE0", true},
+      {"every byte", EveryByte(), true},
       {"broken UTF-8: a cut sequence, an overlong one, a surrogate",
-       "caf\xC3 \xC0\xAF \xED\xA0\x80 ok \xE2\x82\xAC"},
+       "caf\xC3 \xC0\xAF \xED\xA0\x80 ok \xE2\x82\xAC", true},
+      {"bytes 0 in UTF-8", std::string("\0caf\xC3\xA9\0\r\n\0\0end\0", 15), false},
+      {"line and paragraph separators, frame marks of Qt",
+       "one\xE2\x80\xA8two\xE2\x80\xA9three\r\n\xE2\x80\xA9\xE2\x80\xA8\xE2\x80\xA9\xE2\x80\xA9 "
+       "\xEF\xB7\x90\xEF\xB7\x91\xEF\xB7\x90 end\xE2\x80\xA9",
+       false},
   };
   // A new window, shown with the memo's page in front.
   void Restart() {
@@ -612,11 +618,12 @@ class CommentBytes : public CommentQuestion {
     ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
     MainForm->PageControl->setCurrentWidget(MainForm->TabSheet2);
   }
-  // Types the keys into the memo at its end and leaves it, the question answered Yes.
-  void TypeAndLeave(const std::vector<QString>& keys) {
+  // Types the keys into the memo at its end (or its start) and leaves it, the question
+  // answered Yes.
+  void TypeAndLeave(const std::vector<QString>& keys, bool atStart = false) {
     MainForm->Comment->setFocus();
     QApplication::processEvents();
-    QTest::keyClick(MainForm->Comment, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(MainForm->Comment, atStart ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
     for (const QString& key : keys) {
       if (key == "\b") {
         QTest::keyClick(MainForm->Comment, Qt::Key_Backspace);
@@ -638,8 +645,11 @@ TEST_F(CommentBytes, LoadShowsOneCharacterPerByteAndChangesTheMemoAsAnyText) {
     dialogs.Confirms.clear();
     OpenFile(PlantRing(c.bytes));
     ASSERT_TRUE(dialogs.Errors.empty());
-    EXPECT_EQ(MainForm->Comment->toPlainText().left(2), QString::fromLatin1(c.bytes.substr(0, 2).c_str()));
+    if (c.bytewise) {
+      EXPECT_EQ(MainForm->Comment->toPlainText().left(2), QString::fromLatin1(c.bytes.data(), 2));
+    }
     EXPECT_EQ(MainForm->Comment->Text(), c.bytes);
+    EXPECT_EQ(MainForm->Comment->textCursor().position(), 0);
     EXPECT_TRUE(CommentChanged);  // a load of another text than the memo's
     // Leaving the memo asks; No writes nothing.
     MainForm->Comment->setFocus();
@@ -664,10 +674,13 @@ TEST_F(CommentBytes, ASaveKeepsEveryByteAroundWhatWasTyped) {
     TypeAndLeave({"x", "\b"});
     EXPECT_EQ(dialogs.Confirms.size(), 1u);
     EXPECT_EQ(ReadBytes(InFolder("ring.txt")), c.bytes);
-    // Typed text lands after the old bytes, Latin-1 characters as one byte each.
+    // A letter typed at the start, and one after the old bytes: Latin-1 characters as
+    // one byte each where the text stands one character per byte.
+    TypeAndLeave({"T"}, true);
+    EXPECT_EQ(ReadBytes(InFolder("ring.txt")), "T" + c.bytes);
     TypeAndLeave({"!", QString::fromUtf8("\xC3\xA9")});
-    EXPECT_EQ(dialogs.Confirms.size(), 2u);
-    EXPECT_EQ(ReadBytes(InFolder("ring.txt")), c.bytes + "!\xE9");
+    EXPECT_EQ(dialogs.Confirms.size(), 3u);
+    EXPECT_EQ(ReadBytes(InFolder("ring.txt")), "T" + c.bytes + (c.bytewise ? "!\xE9" : "!\xC3\xA9"));
     dialogs.Confirms.clear();
     EXPECT_TRUE(dialogs.Errors.empty());
   }
@@ -676,6 +689,7 @@ TEST_F(CommentBytes, ASaveKeepsEveryByteAroundWhatWasTyped) {
 TEST_F(CommentBytes, ACharacterOneByteCannotStoreSavesNothingAndSaysSo) {
   const QString zhe = QString::fromUtf8("\xD0\xB6");  // not in Latin-1
   for (const TCase& c : cases) {
+    if (!c.bytewise) continue;
     SCOPED_TRACE(c.label);
     Restart();
     dialogs.Errors.clear();
@@ -700,6 +714,29 @@ TEST_F(CommentBytes, ACharacterOneByteCannotStoreSavesNothingAndSaysSo) {
     EXPECT_EQ(dialogs.Errors.size(), 1u);
     EXPECT_EQ(ReadBytes(InFolder("ring.txt")), c.bytes + "!");
   }
+}
+
+TEST_F(CommentBytes, ShiftEnterBreaksTheLineAndALoadedSeparatorStaysOne) {
+  const std::string lineSeparator = "\xE2\x80\xA8", paragraphSeparator = "\xE2\x80\xA9";
+  const std::string loaded = "a" + paragraphSeparator + "b" + lineSeparator + "c";
+  OpenFile(PlantRing(loaded));
+  // Typed next to the separators: a letter, and Shift+Enter, which is a line break.
+  MainForm->Comment->setFocus();
+  QApplication::processEvents();
+  QTest::keyClick(MainForm->Comment, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(MainForm->Comment, Qt::Key_Right);
+  QTest::keyClick(MainForm->Comment, Qt::Key_Right);
+  QTest::keyClicks(MainForm->Comment, "x");
+  QTest::keyClick(MainForm->Comment, Qt::Key_Return, Qt::ShiftModifier);
+  QTest::keyClick(MainForm->Comment, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(MainForm->Comment, Qt::Key_Return, Qt::ShiftModifier);
+  QTest::keyClicks(MainForm->Comment, "d");
+  EXPECT_EQ(MainForm->Comment->Text(), "a" + paragraphSeparator + "x\r\nb" + lineSeparator + "c\r\nd");
+  // Undone, the typing leaves the text as it was loaded.
+  for (int i = 0; i < 6; ++i) QTest::keyClick(MainForm->Comment, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(MainForm->Comment->Text(), loaded);
+  TypeAndLeave({"e"});
+  EXPECT_EQ(ReadBytes(InFolder("ring.txt")), loaded + "e");
 }
 
 TEST_F(CommentBytes, TextValidInTheLocaleSavesAnyCharacterInIt) {

@@ -1,7 +1,8 @@
 // The comment memo's word wrapping: its lines are the lines Qt's own word-or-anywhere
 // breaking gives for the same paragraph and width (words where there are boundaries,
 // anywhere within a word wider than the line), after loads, typing, resizes, a change
-// of font and text composed in an input method, and the memo scrolls over all of them.
+// of font and text composed in an input method, and the memo scrolls over all of them;
+// a long text's memory goes back to the system when a shorter one replaces it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,6 +116,8 @@ TEST_F(Memo, BreaksAtWordsAndAnywhereWithinAWordWiderThanTheLine) {
       {"spaces wider than the line", "start" + QString(400, ' ') + Unbroken(80)},
       {"a line broken with Shift+Enter", Unbroken(150) + QChar::LineSeparator + Words(20)},
       {"ideographs", QString(300, QChar(0x6587))},
+      {"bytes 0 and other control characters",
+       Unbroken(90) + QChar(0) + Unbroken(90) + QChar(0) + QChar(0) + "\x01\x1B " + Words(20)},
       {"digits and punctuation", QString("3.14159,2.71828;") + Unbroken(10) + QString(200, '.') + "1E300"},
   };
   for (const auto& c : cases) {
@@ -198,6 +203,52 @@ TEST_F(Memo, ScrollsToTheLastLineOfALongParagraph) {
     QApplication::processEvents();
     EXPECT_TRUE(memo.viewport()->rect().contains(memo.cursorRect()));
   }
+}
+
+// The resident pages of the process's heap, in kB.
+long HeapResidentKb() {
+  std::ifstream maps("/proc/self/smaps");
+  std::string line;
+  bool heap = false;
+  long kb = 0;
+  while (std::getline(maps, line)) {
+    std::istringstream fields(line);
+    std::string first, name;
+    fields >> first;
+    if (first.find('-') != std::string::npos) {  // a mapping: its addresses, ..., its name
+      for (std::string field; fields >> field;) name = field;
+      heap = name == "[heap]";
+    } else if (heap && first == "Rss:") {
+      long pages = 0;
+      fields >> pages;
+      kb += pages;
+    }
+  }
+  return kb;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool OwnAllocator = true;
+#elif defined(__has_feature)
+constexpr bool OwnAllocator = __has_feature(address_sanitizer);
+#else
+constexpr bool OwnAllocator = false;
+#endif
+
+TEST_F(Memo, AShorterTextGivesTheMemoryOfALongOneBack) {
+  if (OwnAllocator) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in its own way";
+  memo.SetText("No Comment");
+  memo.repaint();
+  QApplication::processEvents();
+  const long before = HeapResidentKb();
+  memo.SetText(Unbroken(2000000).toStdString());
+  memo.repaint();
+  QApplication::processEvents();
+  const long grown = HeapResidentKb() - before;
+  ASSERT_GT(grown, 20000) << "the line's layout lies outside the heap";
+  memo.SetText("Short");
+  QApplication::processEvents();
+  EXPECT_LT(HeapResidentKb() - before, grown / 10) << "of " << grown << " kB";
 }
 
 }  // namespace

@@ -408,7 +408,8 @@ TEST(CommentFile, NameReplacesTheLastFourCharacters) {
   for (const Case& c : cases) EXPECT_EQ(c.comment, CommentFileName(c.data)) << c.data;
 }
 
-TEST(CommentFile, LoadMakesEveryLineBreakCRLFAndStopsAtByte0) {
+TEST(CommentFile, LoadMakesEveryLineBreakCRLFAndKeepsEveryOtherByte) {
+  using namespace std::string_literals;
   struct Case {
     const char* what;
     std::string content, text;
@@ -417,7 +418,7 @@ TEST(CommentFile, LoadMakesEveryLineBreakCRLFAndStopsAtByte0) {
       {"CR", "first\rsecond", "first\r\nsecond"},
       {"CR LF", "first\r\nsecond", "first\r\nsecond"},
       {"mixed", "a\n\rb\r\r\nc", "a\r\n\r\nb\r\n\r\nc"},
-      {"byte 0", std::string("kept\r\nkept\0lost\nlost", 20), "kept\r\nkept"},
+      {"bytes 0", "\0kept\r\nkept\0kept\nkept\0"s, "\0kept\r\nkept\0kept\r\nkept\0"s},
       {"empty", "", ""},
   };
   std::string folder = FreshFolder();

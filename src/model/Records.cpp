@@ -110,9 +110,8 @@ bool LoadCommentText(const std::string& name, std::string& text) {
   CheckIO(CommentFile.Close());
   std::string content;
   if (!ReadWholeFile(name, content)) throw EFOpenError(name);
-  // The memo takes the text up to a byte 0, and keeps its lines with CR LF.
-  std::string::size_type end = content.find('\0');
-  if (end != std::string::npos) content.resize(end);
+  // The memo keeps the lines with CR LF, and every other byte, a byte 0 included: a
+  // text cut at one would lose the rest of the file at the next save.
   std::string lines;
   lines.reserve(content.size() + content.size() / 16);
   for (std::string::size_type i = 0; i < content.size(); ++i) {

@@ -32,8 +32,8 @@ enum class TStartFileCreation {
 void WriteStartFile(TStartFileCreation creation = TStartFileCreation::Raising);
 
 // The comment text of a file: false when the file cannot be opened (nothing loaded);
-// otherwise the whole file with every line break (CR LF, lone CR, lone LF) as CR LF,
-// ended by a byte 0 if there is one. A read failing after the open raises EFOpenError.
+// otherwise the whole file with every line break (CR LF, lone CR, lone LF) as CR LF
+// and every other byte as it is. A read failing after the open raises EFOpenError.
 bool LoadCommentText(const std::string& name, std::string& text);
 
 // Writes the text unchanged as one safe whole-file write. A failure to create the file

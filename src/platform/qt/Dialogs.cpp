@@ -30,7 +30,7 @@ bool RunFileDialog(QWidget* parent, std::string& fileName, QFileDialog::AcceptMo
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (!fileName.empty()) dialog.selectFile(FromLocal(fileName));
   if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  fileName = ToLocal(dialog.selectedFiles().first());
+  fileName = ChosenFileName(dialog.selectedFiles().first());
   return true;
 }
 

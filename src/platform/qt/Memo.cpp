@@ -2,15 +2,17 @@
 
 #include <QFocusEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QPlainTextDocumentLayout>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <cmath>
 #include <malloc.h>
 #include <optional>
+#include <vector>
 
 #include "platform/Errors.h"
 #include "platform/qt/Toolkit.h"
@@ -22,7 +24,8 @@ const char* const UnstorableText = "The comment holds characters its file cannot
 // Qt lays a paragraph out in some 60 bytes per character, asked for afresh at every key
 // typed into it. The C library maps blocks that large on their own and hands them back
 // at once, so each key faulted tens of megabytes of new pages in for a long line; kept
-// in the heap (up to a gigabyte of it), the same pages serve the next key.
+// in the heap (up to a gigabyte of it), the same pages serve the next key. A shorter
+// text put into the memo gives them back (SetText).
 [[maybe_unused]] const bool largeBlocksStayInTheHeap = [] {
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
@@ -213,43 +216,99 @@ void OneBreakPerLine(QString& text) {
   text.truncate(j);
 }
 
-bool IsLineBreak(QChar c) { return c == QChar::ParagraphSeparator || c == QChar::LineSeparator; }
+// A document makes a paragraph break of each of these characters wherever it is
+// given one: a paragraph separator and the two characters Qt marks frames with. A
+// loaded one stands in the memo as another character, whose format holds the one it
+// stands for. Text typed next to it takes that format; of that text only a stand-in
+// character (pasted there, say) would be read back as the one it stands for.
+const int StandsFor = QTextFormat::UserProperty + 1;
 
-// Whether the document holds these lines (LF between them). A line broken with
-// Shift+Enter counts as two.
-bool Holds(const QTextDocument* doc, const QString& lines) {
-  if (doc->characterCount() - 1 != lines.size()) return false;  // without the final break
-  const QString raw = doc->toRawText();
-  for (qsizetype i = 0; i < raw.size(); ++i)
-    if (raw[i] != lines[i] && !(lines[i] == u'\n' && IsLineBreak(raw[i]))) return false;
-  return true;
+QChar StandInFor(char16_t c) {
+  return c == QChar::ParagraphSeparator ? QChar(QChar::LineSeparator)  // a line break, as it showed
+                                        : QChar(QChar::ReplacementCharacter);
 }
 
-// The memo's lines with CR LF between them (also where Shift+Enter broke a line) and
-// every other character as it stands: toPlainText would also turn non-breaking spaces
-// into spaces, and a saved comment would lose them.
-QString LinesOf(const QTextDocument* doc) {
-  const QString raw = doc->toRawText();
+bool MadeIntoBreak(QChar c) {
+  return c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
+}
+
+// A stand-in's place in the text and the character it stands for.
+struct TStandIn {
+  qsizetype at;
+  char16_t original;
+};
+
+// The characters of a text that the document would make into breaks, each replaced by
+// its stand-in.
+std::vector<TStandIn> PutStandIns(QString& text) {
+  std::vector<TStandIn> standIns;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (!MadeIntoBreak(text[i])) continue;
+    standIns.push_back({i, text[i].unicode()});
+    text[i] = StandInFor(text[i].unicode());
+  }
+  return standIns;
+}
+
+// Puts a text with stand-ins into an empty document, each run of stand-ins for one
+// character with its format, in one change. Each piece goes at the end: formats given
+// afterwards to places within one paragraph would cost time with the square of their
+// number.
+void InsertWithStandIns(QTextDocument* doc, const QString& text, const std::vector<TStandIn>& standIns) {
+  QTextCursor cursor(doc);
+  cursor.beginEditBlock();
+  qsizetype done = 0;
+  for (size_t i = 0; i < standIns.size();) {
+    size_t j = i + 1;
+    while (j < standIns.size() && standIns[j].at == standIns[j - 1].at + 1 &&
+           standIns[j].original == standIns[i].original)
+      ++j;
+    if (standIns[i].at > done) cursor.insertText(text.mid(done, standIns[i].at - done), QTextCharFormat());
+    QTextCharFormat format;
+    format.setProperty(StandsFor, static_cast<int>(standIns[i].original));
+    done = standIns[j - 1].at + 1;
+    cursor.insertText(text.mid(standIns[i].at, done - standIns[i].at), format);
+    i = j;
+  }
+  if (done < text.size()) cursor.insertText(text.mid(done), QTextCharFormat());
+  cursor.endEditBlock();
+}
+
+// The memo's lines, with the breaks between its paragraphs as lineBreak and every
+// other character as it stands (a line separator among them), a stand-in as the
+// character it stands for (only where standIns: the document may hold some).
+// toPlainText would also turn non-breaking spaces into spaces, and a saved comment
+// would lose them.
+QString LinesOf(const QTextDocument* doc, bool standIns, QStringView lineBreak) {
+  QString raw = doc->toRawText();
+  // Within a paragraph the document holds no paragraph separator of its own.
+  for (QChar& c : raw)
+    if (c == QChar::ParagraphSeparator) c = u'\n';
+  if (standIns) {
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+      for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        const QVariant original = f.charFormat().property(StandsFor);
+        if (!original.isValid()) continue;
+        const char16_t c = static_cast<char16_t>(original.toInt());
+        const QChar standIn = StandInFor(c);
+        for (int k = f.position(); k < f.position() + f.length(); ++k)
+          if (raw[k] == standIn) raw[k] = QChar(c);
+      }
+    }
+  }
+  if (lineBreak == u"\n") return raw;
   QString lines;
-  lines.reserve(raw.size() + doc->blockCount());
+  lines.reserve(raw.size() + doc->blockCount() * (lineBreak.size() - 1));
   qsizetype start = 0;
   for (qsizetype i = 0; i < raw.size(); ++i) {
-    if (!IsLineBreak(raw[i])) continue;
+    if (raw[i] != u'\n') continue;
     lines.append(QStringView(raw).mid(start, i - start));
-    lines.append(u"\r\n");
+    lines.append(lineBreak);
     start = i + 1;
   }
   lines.append(QStringView(raw).mid(start));
   return lines;
-}
-
-// Text in the locale's encoding, a byte-order mark included; false when the bytes are
-// not valid there.
-bool DecodesInLocale(const std::string& bytes, QString& text) {
-  QStringDecoder decoder(QStringDecoder::System,
-                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-  text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  return !decoder.hasError();
 }
 
 }  // namespace
@@ -279,9 +338,13 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 std::string TMemo::Text() const {
-  const QString lines = LinesOf(document());
-  if (!bytewise_) return ToLocal(lines);
-  std::string bytes(static_cast<size_t>(lines.size()), '\0');
+  const QString lines = LinesOf(document(), standIns_, u"\r\n");
+  std::string bytes;
+  if (!bytewise_) {
+    if (!ToLocalExactly(lines, bytes)) throw Exception(UnstorableText);
+    return bytes;
+  }
+  bytes.assign(static_cast<size_t>(lines.size()), '\0');
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const char16_t c = lines[i].unicode();
     if (c > 0xFF) throw Exception(UnstorableText);
@@ -292,12 +355,43 @@ std::string TMemo::Text() const {
 
 void TMemo::SetText(const std::string& text) {
   QString t;
-  const bool bytewise = !DecodesInLocale(text, t);
+  const bool bytewise = !FromLocalExactly(text, t);
   if (bytewise) t = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
   OneBreakPerLine(t);
   bytewise_ = bytewise;
-  if (Holds(document(), t)) return;
-  setPlainText(t);
+  QTextDocument* doc = document();
+  // A load of the text the memo holds changes nothing.
+  if (doc->characterCount() - 1 == t.size() && LinesOf(doc, standIns_, u"\n") == t) return;
+  const int before = doc->characterCount();
+  const std::vector<TStandIn> standIns = PutStandIns(t);
+  standIns_ = !standIns.empty();
+  if (!standIns_) {
+    setPlainText(t);
+  } else {
+    // The editor's own start (cursor, scroll, undo) with an empty text, then the text;
+    // as with setPlainText, no undo step takes any of it away.
+    setPlainText(QString());
+    doc->setUndoRedoEnabled(false);
+    InsertWithStandIns(doc, t, standIns);
+    doc->setUndoRedoEnabled(true);
+    moveCursor(QTextCursor::Start);
+  }
+  // The heap keeps the blocks a text frees (see largeBlocksStayInTheHeap): what a
+  // longer text took, its layout above all, goes back to the system.
+  if (doc->characterCount() < before) malloc_trim(0);
+}
+
+void TMemo::keyPressEvent(QKeyEvent* e) {
+  // Shift+Enter breaks the line as Enter does: the line separator Qt would insert is a
+  // character of the text, saved as itself.
+  if (e->matches(QKeySequence::InsertLineSeparator)) {
+    QKeyEvent enter(e->type(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), e->isAutoRepeat(),
+                    e->count());
+    QPlainTextEdit::keyPressEvent(&enter);
+    e->setAccepted(enter.isAccepted());
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(e);
 }
 
 bool TMemo::event(QEvent* e) {

@@ -99,15 +99,6 @@ void TScreenPace::Copy() {
   }
 }
 
-QString FromLocal(const std::string& bytes) {
-  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-std::string ToLocal(const QString& text) {
-  QByteArray b = text.toLocal8Bit();
-  return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
-
 void Place(QWidget* w, int left, int top, int width, int height) {
   w->setGeometry(left, top, width, height);
 }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/LocalText.h"
 #include "platform/qt/Memo.h"
 #include "platform/qt/StringGrid.h"
 
@@ -67,10 +68,6 @@ constexpr QRgb Black = 0xFF000000, White = 0xFFFFFFFF, Red = 0xFFFF0000, Lime = 
                Yellow = 0xFFFFFF00, Maroon = 0xFF800000, Green = 0xFF008000, Blue = 0xFF0000FF,
                Navy = 0xFF000080, Silver = 0xFFC0C0C0;
 }
-
-// Text between the program's 8-bit strings and Qt.
-QString FromLocal(const std::string& bytes);
-std::string ToLocal(const QString& text);
 
 // A control's place in its container's client area, as the window designs give it.
 void Place(QWidget* w, int left, int top, int width, int height);
