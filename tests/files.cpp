@@ -513,10 +513,10 @@ TEST(TypedFile, ARefusedRenameFallsBackToWritingInPlace) {
     EXPECT_EQ(before.st_ino, after.st_ino) << "the same file, written in place";
     EXPECT_EQ(std::vector<std::string>{"set.tvx"}, FolderEntries(folder));
   }
-  // Any other failure of the rename is reported as the write's, with the old file kept.
+  // Any other failure of the rename is reported as such, with the old file kept.
   WriteBytes(name, "old");
   CallFault fault([](TFileCall call) { return call == TFileCall::Rename ? EIO : 0; });
-  EXPECT_EQ(101, WriteWholeFile(name, "new"));
+  EXPECT_EQ(160, WriteWholeFile(name, "new"));
   EXPECT_EQ("old", ReadBytes(name));
   EXPECT_EQ(std::vector<std::string>{"set.tvx"}, FolderEntries(folder));
 }
@@ -618,8 +618,8 @@ TEST(TypedFile, AnInPlaceSaveFailsWhenItsNameNoLongerStandsForTheFile) {
   }
 }
 
-// What the user reads when the system refuses a step: each refusal shows as one of the
-// run-time's texts, never as a number made from the system's error.
+// What the user reads when the system refuses a step: the run-time's text where the
+// cause has one, else the code of the cause, never the text of another cause.
 TEST(Files, SystemRefusalsShowAsTheRunTimeTexts) {
   enum class Op { Open, Read, Save, SaveNew };
   const struct {
@@ -631,18 +631,19 @@ TEST(Files, SystemRefusalsShowAsTheRunTimeTexts) {
       {Op::Open, TFileCall::Open, EROFS, "File access denied"},
       {Op::Open, TFileCall::Open, ETXTBSY, "File access denied"},
       {Op::Open, TFileCall::Open, EBUSY, "File access denied"},
-      {Op::Open, TFileCall::Open, EIO, "File access denied"},
-      {Op::Read, TFileCall::Read, EIO, "Read beyond end of file"},
+      {Op::Open, TFileCall::Open, EIO, "I/O error 162"},
+      {Op::Read, TFileCall::Read, EIO, "I/O error 161"},
       {Op::Save, TFileCall::Open, EROFS, "File access denied"},
       {Op::Save, TFileCall::Write, EFBIG, "Disk full"},
       {Op::Save, TFileCall::Write, EDQUOT, "Disk full"},
-      {Op::Save, TFileCall::Write, EIO, "Disk full"},
-      {Op::Save, TFileCall::Fsync, EIO, "Disk full"},
-      {Op::Save, TFileCall::Close, EIO, "Disk full"},
+      {Op::Save, TFileCall::Write, EIO, "I/O error 160"},
+      {Op::Save, TFileCall::Fsync, EIO, "I/O error 160"},
+      {Op::Save, TFileCall::Close, EIO, "I/O error 160"},
+      {Op::Save, TFileCall::Rename, EIO, "I/O error 160"},
       {Op::Save, TFileCall::Rename, ENOSPC, "Disk full"},
       {Op::SaveNew, TFileCall::Mkstemp, EDQUOT, "Disk full"},
       {Op::SaveNew, TFileCall::Mkstemp, EROFS, "File access denied"},
-      {Op::SaveNew, TFileCall::Mkstemp, EIO, "File access denied"},
+      {Op::SaveNew, TFileCall::Mkstemp, EIO, "I/O error 162"},
   };
   std::string folder = FreshFolder();
   std::string name = folder + "/set.tvx";
