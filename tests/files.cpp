@@ -618,6 +618,42 @@ TEST(TypedFile, AnInPlaceSaveFailsWhenItsNameNoLongerStandsForTheFile) {
   }
 }
 
+// A folder renamed while a save into it is under way takes the old file and the
+// temporary with it: the save fails, as the name given no longer has its folder, and
+// the temporary goes from the renamed folder too. Renamed at each step after the
+// temporary was made, for an existing file and for a new name.
+TEST(TypedFile, ASaveWhoseFolderIsRenamedLeavesNoTemporary) {
+  const std::string base = FreshFolder();
+  int run = 0;
+  for (TFileCall moment : {TFileCall::Write, TFileCall::Fsync, TFileCall::Close, TFileCall::Rename}) {
+    for (bool exists : {true, false}) {
+      SCOPED_TRACE("renamed before call kind " + std::to_string(static_cast<int>(moment)) +
+                   (exists ? ", existing file" : ", new name"));
+      const std::string folder = base + "/sets" + std::to_string(++run), renamed = folder + "-renamed";
+      ASSERT_EQ(0, mkdir(folder.c_str(), 0777));
+      const std::string old = Pattern(Record, 64), record = Pattern(Record, 65);
+      if (exists) WriteBytes(folder + "/set.tvx", old);
+      bool moved = false;
+      CallFault fault([&](TFileCall call) {
+        if (call == moment && !moved) moved = rename(folder.c_str(), renamed.c_str()) == 0;
+        return 0;
+      });
+      TTypedFile file;
+      file.Assign(folder + "/set.tvx");
+      ASSERT_EQ(0, file.Rewrite(Record));
+      const int written = file.Write(record.data());
+      const int closed = file.Close();
+      EXPECT_TRUE(moved);
+      EXPECT_EQ(3, written != 0 ? written : closed) << "the name's folder is gone";
+      EXPECT_EQ(exists ? std::vector<std::string>{"set.tvx"} : std::vector<std::string>{}, FolderEntries(renamed))
+          << "no temporary stays in the renamed folder";
+      if (exists) {
+        EXPECT_EQ(old, ReadBytes(renamed + "/set.tvx"));
+      }
+    }
+  }
+}
+
 // What the user reads when the system refuses a step: the run-time's text where the
 // cause has one, else the code of the cause, never the text of another cause.
 TEST(Files, SystemRefusalsShowAsTheRunTimeTexts) {

@@ -110,6 +110,7 @@ std::vector<int> ErrorsFor(TFileCall call) {
     case TFileCall::Fchown: case TFileCall::Fchmod: return {EPERM};
     case TFileCall::Fsetxattr: case TFileCall::Fremovexattr: return {EPERM};
     case TFileCall::Rename: return {EPERM, EIO, EBUSY, EXDEV};
+    case TFileCall::Unlink: return {};  // a temporary that cannot be removed stays; a kill is tried
     default: return {EIO};
   }
 }

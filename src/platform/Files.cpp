@@ -211,12 +211,8 @@ class FileHandle {
       // temporary into place. The temporary is created as the plain creation would
       // be, so the umask or the folder's default ACL gives it the same rights, and a
       // folder that takes no new name fails here with the creation's code.
-      std::string temp;
-      int fd = sys::CreateTemporary(FolderOf(target), 0666, temp);
-      if (fd < 0) return NameCode(target, TIOStep::Opening);
+      if (!MakeTemporary(target, 0666)) return NameCode(target, TIOStep::Opening);
       Begin(name, target, readable);
-      fd_ = fd;
-      temp_ = temp;
       return 0;
     }
     // An existing file must be writable now, as for the plain creation. The descriptor
@@ -234,11 +230,7 @@ class FileHandle {
     // A replacement would cut the other names of a hard-linked file off from the new
     // content.
     if (st.st_nlink > 1) return WriteInPlace();
-    std::string temp;
-    int fd = sys::CreateTemporary(FolderOf(target), 0600, temp);
-    if (fd < 0) return WriteInPlace();  // no temporary beside it: a folder we may not write in
-    fd_ = fd;
-    temp_ = temp;
+    if (!MakeTemporary(target, 0600)) return WriteInPlace();  // a folder we may not write in
     return 0;
   }
 
@@ -309,8 +301,10 @@ class FileHandle {
     fd_ = -1;
     if (probe_ >= 0) close(probe_);
     probe_ = -1;
-    if (!temp_.empty()) unlink(temp_.c_str());
+    if (!temp_.empty()) sys::Unlink(folder_, temp_);
     temp_.clear();
+    if (folder_ >= 0) close(folder_);
+    folder_ = -1;
     name_.clear();
     target_.clear();
     content_.clear();
@@ -327,6 +321,25 @@ class FileHandle {
     writing_ = true;
     canRead_ = readable;
     canWrite_ = true;
+  }
+
+  // A temporary beside the target, made through a descriptor of its folder, so that it
+  // goes again from wherever the folder has been moved in the meantime.
+  bool MakeTemporary(const std::string& target, mode_t mode) {
+    int folder = sys::Open(FolderOf(target), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    std::string temp;
+    int fd = sys::CreateTemporary(folder, mode, temp);
+    if (fd < 0) {
+      const int error = errno;
+      close(folder);
+      errno = error;
+      return false;
+    }
+    folder_ = folder;
+    fd_ = fd;
+    temp_ = temp;
+    return true;
   }
 
   // From here on Close overwrites the target through the probe's descriptor.
@@ -350,7 +363,7 @@ class FileHandle {
   // overwritten with what was written.
   int PutInPlaceInstead() {
     if (fd_ >= 0) close(fd_);
-    unlink(temp_.c_str());
+    sys::Unlink(folder_, temp_);
     temp_.clear();
     fd_ = probe_;
     probe_ = -1;
@@ -366,7 +379,7 @@ class FileHandle {
     int fd = fd_;
     fd_ = -1;
     if (sys::Close(fd) != 0) return LastCode(TIOStep::Writing);
-    if (sys::Rename(temp_, target_) != 0) {
+    if (sys::Rename(folder_, temp_, target_) != 0) {
       if (probe_ >= 0 && RenameRefused(errno)) return PutInPlaceInstead();
       return NameCode(target_, TIOStep::Writing);
     }
@@ -385,12 +398,13 @@ class FileHandle {
 
   int fd_ = -1;
   int probe_ = -1;  // an existing target, open for writing, while a save is under way
+  int folder_ = -1;  // the temporary's folder, while there is a temporary
   bool probeReadable_ = false;
   bool writing_ = false;  // created by Create: the content goes to the target at Close
   bool canRead_ = false;
   bool canWrite_ = false;
   std::string name_;    // the name as given, which must show the content at the end
-  std::string temp_;
+  std::string temp_;    // the temporary's name in its folder
   std::string target_;  // the file the name stands for, through symbolic links
   std::string content_;
   int failure_ = 0;

@@ -84,10 +84,12 @@ void CreateStartFileFolder();
 void SetWriteFaultForTesting(int code);
 
 // The system calls that opening and saving a file make, for fault-injection tests.
-// Mkstemp creates the temporary; Fallocate reserves the room of an in-place write.
+// Mkstemp creates the temporary; Fallocate reserves the room of an in-place write;
+// Unlink removes a temporary.
 enum class TFileCall {
   Stat, Open, Fstat, Read, Mkstemp, Write, Fsync, Fchown, Fchmod, Close, Rename,
   Pread, Fallocate, Pwrite, Ftruncate, Flistxattr, Fgetxattr, Fsetxattr, Fremovexattr,
+  Unlink,
 };
 // Test hook: asked before each of those calls; a nonzero answer makes the call fail
 // with that errno. An empty function switches it off.

@@ -40,17 +40,17 @@ ssize_t Read(int fd, void* data, std::size_t size) {
   return Faulted(TFileCall::Read) ? -1 : read(fd, data, size);
 }
 
-int CreateTemporary(const std::string& folder, mode_t mode, std::string& path) {
+int CreateTemporary(int folder, mode_t mode, std::string& name) {
   if (Faulted(TFileCall::Mkstemp)) return -1;
   static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static std::mt19937 pick{std::random_device{}()};
   std::uniform_int_distribution<int> letter(0, static_cast<int>(sizeof letters) - 2);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = folder + "/.tolvo-";
-    for (int i = 0; i < 6; ++i) name += letters[letter(pick)];
-    int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+    std::string candidate = ".tolvo-";
+    for (int i = 0; i < 6; ++i) candidate += letters[letter(pick)];
+    int fd = openat(folder, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
     if (fd >= 0) {
-      path = name;
+      name = candidate;
       return fd;
     }
     if (errno != EEXIST) return -1;
@@ -80,8 +80,12 @@ int Close(int fd) {
   return close(fd);
 }
 
-int Rename(const std::string& from, const std::string& to) {
-  return Faulted(TFileCall::Rename) ? -1 : rename(from.c_str(), to.c_str());
+int Rename(int folder, const std::string& from, const std::string& to) {
+  return Faulted(TFileCall::Rename) ? -1 : renameat(folder, from.c_str(), AT_FDCWD, to.c_str());
+}
+
+int Unlink(int folder, const std::string& name) {
+  return Faulted(TFileCall::Unlink) ? -1 : unlinkat(folder, name.c_str(), 0);
 }
 
 ssize_t Pread(int fd, void* data, std::size_t size, off_t at) {

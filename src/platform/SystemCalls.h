@@ -17,16 +17,20 @@ int Stat(const std::string& path, struct stat& st);
 int Open(const std::string& path, int flags, mode_t mode = 0);
 int Fstat(int fd, struct stat& st);
 ssize_t Read(int fd, void* data, std::size_t size);
-// A new file in a folder, named ".tolvo-" and six random characters, created with the
-// mode a plain creation asks for, so the umask or the folder's default ACL applies as
-// for any new file; its name goes to path. -1 where none can be made.
-int CreateTemporary(const std::string& folder, mode_t mode, std::string& path);
+// A new file in the folder open as `folder`, named ".tolvo-" and six random
+// characters, created with the mode a plain creation asks for, so the umask or the
+// folder's default ACL applies as for any new file; its name in the folder goes to
+// name. -1 where none can be made.
+int CreateTemporary(int folder, mode_t mode, std::string& name);
 ssize_t Write(int fd, const void* data, std::size_t size);
 int Fsync(int fd);
 int Fchown(int fd, uid_t owner, gid_t group);
 int Fchmod(int fd, mode_t mode);
 int Close(int fd);  // the descriptor is gone even when it fails
-int Rename(const std::string& from, const std::string& to);
+// Renames the file `from` of the folder open as `folder` to the path `to`.
+int Rename(int folder, const std::string& from, const std::string& to);
+// Removes the name from the folder open as `folder`.
+int Unlink(int folder, const std::string& name);
 ssize_t Pread(int fd, void* data, std::size_t size, off_t at);
 // Reserves the room for size bytes from the start, without changing the file's size
 // where the file system can; returns the error (0 on success), as posix_fallocate does.
