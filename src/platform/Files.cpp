@@ -47,9 +47,8 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// The file a name finally stands for, following symbolic links in its last part, so
-// the replacement lands on the link's target and the link stays a link.
-std::string FinalTarget(std::string path) {
+// The links of a name's last part as they read now, followed to their end.
+std::string WalkLinks(std::string path) {
   for (int hop = 0; hop < 40; ++hop) {
     struct stat st;
     if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
@@ -62,6 +61,75 @@ std::string FinalTarget(std::string path) {
   return path;
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// A path of the file open as fd: the one the system gives for the descriptor, or else
+// the name's links followed by hand, either only where it leads to that same file.
+bool PathOf(int fd, const std::string& name, std::string& path) {
+  struct stat opened, there;
+  if (fstat(fd, &opened) != 0) return false;
+  char buffer[PATH_MAX];
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  ssize_t length = readlink(self.c_str(), buffer, sizeof buffer);
+  if (length > 0 && length < static_cast<ssize_t>(sizeof buffer) && buffer[0] == '/') {
+    std::string given(buffer, static_cast<std::size_t>(length));
+    if (stat(given.c_str(), &there) == 0 && SameFile(opened, there)) {
+      path = given;
+      return true;
+    }
+  }
+  std::string walked = WalkLinks(name);
+  if (stat(walked.c_str(), &there) == 0 && SameFile(opened, there)) {
+    path = walked;
+    return true;
+  }
+  return false;
+}
+
+// The file a name stands for, found as an open of the name finds it, so that the
+// system's protection of symbolic links holds for a save as for any open: where the
+// system would not follow a link, the save fails with the open's error. A replacement
+// then lands on the link's target, and the link stays a link. A link that the system
+// follows to nothing stands for the name it holds, where a new file is made. Returns
+// the errno of the refusal, 0 when the target was found.
+int FinalTarget(const std::string& name, std::string& target) {
+  std::string path = name;
+  for (int hop = 0; hop < 40; ++hop) {
+    int fd = sys::Open(path, O_PATH | O_CLOEXEC);
+    if (fd >= 0) {
+      const bool found = PathOf(fd, path, target);
+      close(fd);
+      if (found) return 0;
+      continue;  // the name changed while it was looked up: once more
+    }
+    if (errno != ENOENT) return errno;
+    // Nothing at the name, or a link that the system follows to nothing; the latter
+    // only if the system still follows that same link there once its content is read.
+    int link = sys::Open(path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (link < 0) {
+      target = path;  // a new file; a missing folder shows when it is made
+      return 0;
+    }
+    struct stat held {}, now {};
+    char buffer[PATH_MAX];
+    ssize_t length = -1;
+    if (fstat(link, &held) == 0 && S_ISLNK(held.st_mode)) length = readlinkat(link, "", buffer, sizeof buffer);
+    close(link);
+    if (!S_ISLNK(held.st_mode)) continue;  // a file came in between
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof buffer)) return ENAMETOOLONG;
+    fd = sys::Open(path, O_PATH | O_CLOEXEC);
+    if (fd >= 0) {
+      close(fd);
+      continue;  // its target came in between
+    }
+    if (errno != ENOENT) return errno;
+    if (lstat(path.c_str(), &now) != 0 || !SameFile(held, now)) continue;
+    std::string content(buffer, static_cast<std::size_t>(length));
+    path = content[0] == '/' ? content : FolderOf(path) + "/" + content;
+  }
+  return ELOOP;
+}
+
 // The code of a step on a name that failed with errno: where the folder of the file
 // the name stands for does not exist, the name is an invalid path (3), not a missing
 // file (2).
@@ -69,8 +137,9 @@ int NameCode(const std::string& name, TIOStep step) {
   const int error = errno;
   if (error == ENOENT) {
     struct stat st;
-    const std::string folder = FolderOf(FinalTarget(name));
-    if (stat(folder.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return InvalidFilename;
+    std::string target;
+    if (FinalTarget(name, target) != 0) target = name;
+    if (stat(FolderOf(target).c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return InvalidFilename;
   }
   return IOResultOf(error, step);
 }
@@ -200,7 +269,11 @@ class FileHandle {
   int Create(const std::string& name, bool readable) {
     Discard();
     if (name.empty()) return InvalidFilename;
-    std::string target = FinalTarget(name);
+    std::string target;
+    if (int error = FinalTarget(name, target)) {
+      errno = error;
+      return NameCode(name, TIOStep::Opening);
+    }
     struct stat st;
     bool exists = sys::Stat(target, st) == 0;
     // A name that cannot be looked up (a loop of links, say) fails as its creation would.
