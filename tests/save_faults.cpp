@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <linux/fs.h>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
@@ -51,7 +52,8 @@ const TWritePath WritePaths[] = {
 
 // Where the save goes: the name saved to, the file that must hold the bytes, and the
 // other names that must see the same bytes. WithAttributes is an existing file with an
-// ACL entry for another user and a user attribute.
+// ACL entry for another user, a user attribute and, where the file system keeps them,
+// the inode flag A.
 enum class TTarget { Existing, New, SymbolicLink, HardLinked, ReadOnlyFolder, WithAttributes };
 
 struct TLayout {
@@ -59,6 +61,7 @@ struct TLayout {
   std::vector<std::string> alsoNames, entries;  // entries: the folder's names afterwards
   bool exists;
   std::map<std::string, std::string> attributes;  // what the file carries
+  long flags;                                      // its inode flags, -1 where none
 };
 
 const std::string FileACL = ACLValue({{TACLEntry::Owner, 6},
@@ -68,7 +71,7 @@ const std::string FileACL = ACLValue({{TACLEntry::Owner, 6},
                                       {TACLEntry::Other, 0}});
 
 TLayout MakeTarget(TTarget target, const std::string& folder, const std::string& old) {
-  TLayout l{folder + "/set", folder + "/set", {}, {"set"}, true, {}};
+  TLayout l{folder + "/set", folder + "/set", {}, {"set"}, true, {}, -1};
   switch (target) {
     case TTarget::New:
       l.exists = false;
@@ -95,8 +98,10 @@ TLayout MakeTarget(TTarget target, const std::string& folder, const std::string&
   if (target == TTarget::WithAttributes) {
     SetAttribute(l.file, AccessACL, FileACL);
     SetAttribute(l.file, "user.colour", "blue");
+    if (InodeFlagsUnsupported(folder).empty()) SetInodeFlags(l.file, InodeFlagsOf(l.file) | FS_NOATIME_FL);
   }
   if (l.exists) l.attributes = AttributesOf(l.file);
+  if (l.exists) l.flags = InodeFlagsOf(l.file);
   return l;
 }
 
@@ -108,7 +113,7 @@ std::vector<int> ErrorsFor(TFileCall call) {
     case TFileCall::Write: case TFileCall::Pwrite: case TFileCall::Fallocate: return {ENOSPC, EFBIG};
     case TFileCall::Open: case TFileCall::Mkstemp: return {EACCES};
     case TFileCall::Fchown: case TFileCall::Fchmod: return {EPERM};
-    case TFileCall::Fsetxattr: case TFileCall::Fremovexattr: return {EPERM};
+    case TFileCall::Fsetxattr: case TFileCall::Fremovexattr: case TFileCall::Setflags: return {EPERM};
     case TFileCall::Rename: return {EPERM, EIO, EBUSY, EXDEV};
     case TFileCall::Unlink: return {};  // a temporary that cannot be removed stays; a kill is tried
     default: return {EIO};
@@ -204,6 +209,7 @@ std::vector<TFileCall> SaveAndCheck(const TWritePath& path, TTarget target, cons
     stat(layout.file.c_str(), &st);
     EXPECT_EQ(0640u, st.st_mode & 07777) << "the permissions stay";
     EXPECT_EQ(layout.attributes, AttributesOf(layout.file)) << "the attributes stay";
+    EXPECT_EQ(layout.flags, InodeFlagsOf(layout.file)) << "the inode flags stay";
   }
   if (target == TTarget::SymbolicLink) {
     struct stat st {};
@@ -258,6 +264,7 @@ bool SendsInPlace(TFileCall call, int error) {
   switch (call) {
     case TFileCall::Mkstemp: case TFileCall::Fchown: case TFileCall::Fchmod: case TFileCall::Flistxattr:
     case TFileCall::Fgetxattr: case TFileCall::Fsetxattr: case TFileCall::Fremovexattr:
+    case TFileCall::Getflags: case TFileCall::Setflags:
       return true;
     case TFileCall::Rename: return error == EPERM || error == EBUSY || error == EXDEV;
     default: return false;

@@ -6,12 +6,12 @@
 // A file created with Rewrite is written to a temporary file in the same folder and
 // put in place by Close, so a save that fails half-way leaves the old file as it was,
 // and a new name appears only with its whole content. The rename follows a symbolic
-// link to its target; the replacement carries what the target carries: its owner,
-// group, permissions and extended attributes (its ACL among them). A new file gets the
+// link to its target; the replacement carries what the target carries: its inode
+// flags, owner, group, permissions and extended attributes (its ACL among them). A new file gets the
 // rights a plain creation gets in its folder (the umask, or the folder's default ACL).
 // Where a rename would not do (no temporary can be made beside the target, the rename
-// is refused, the target has other hard links, an owner or an attribute the new file
-// cannot keep), Close overwrites the target in place, but only after the room for the
+// is refused, the target has other hard links, an owner, a flag or an attribute the
+// new file cannot keep), Close overwrites the target in place, but only after the room for the
 // new content has been reserved, and puts the old bytes back if the overwrite fails or
 // the name no longer stands for the file at its end.
 // A name that is not a regular file or folder (a FIFO, a socket, a device) is refused
@@ -85,11 +85,11 @@ void SetWriteFaultForTesting(int code);
 
 // The system calls that opening and saving a file make, for fault-injection tests.
 // Mkstemp creates the temporary; Fallocate reserves the room of an in-place write;
-// Unlink removes a temporary.
+// Unlink removes a temporary; Getflags and Setflags read and give the inode flags.
 enum class TFileCall {
   Stat, Open, Fstat, Read, Mkstemp, Write, Fsync, Fchown, Fchmod, Close, Rename,
   Pread, Fallocate, Pwrite, Ftruncate, Flistxattr, Fgetxattr, Fsetxattr, Fremovexattr,
-  Unlink,
+  Unlink, Getflags, Setflags,
 };
 // Test hook: asked before each of those calls; a nonzero answer makes the call fail
 // with that errno. An empty function switches it off.

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <random>
+#include <sys/ioctl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -149,6 +151,18 @@ int Fsetxattr(int fd, const std::string& name, const std::string& value) {
 
 int Fremovexattr(int fd, const std::string& name) {
   return Faulted(TFileCall::Fremovexattr) ? -1 : fremovexattr(fd, name.c_str());
+}
+
+int Getflags(int fd, unsigned& flags) {
+  int value = 0;
+  if (Faulted(TFileCall::Getflags) || ioctl(fd, FS_IOC_GETFLAGS, &value) != 0) return -1;
+  flags = static_cast<unsigned>(value);
+  return 0;
+}
+
+int Setflags(int fd, unsigned flags) {
+  int value = static_cast<int>(flags);
+  return Faulted(TFileCall::Setflags) ? -1 : ioctl(fd, FS_IOC_SETFLAGS, &value);
 }
 
 }  // namespace sys

@@ -43,5 +43,8 @@ int Flistxattr(int fd, std::vector<std::string>& names);
 int Fgetxattr(int fd, const std::string& name, std::string& value);
 int Fsetxattr(int fd, const std::string& name, const std::string& value);
 int Fremovexattr(int fd, const std::string& name);
+// A file's inode flags (FS_IOC_GETFLAGS), and a new value for them (FS_IOC_SETFLAGS).
+int Getflags(int fd, unsigned& flags);
+int Setflags(int fd, unsigned flags);
 
 }  // namespace sys
