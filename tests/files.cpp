@@ -177,6 +177,54 @@ TEST(TypedFile, NoDescriptorLeftGives4) {
   EXPECT_EQ("Too many open files", IOErrorText(4));
 }
 
+int OpenDescriptors() {
+  return static_cast<int>(FolderEntries("/proc/self/fd").size());
+}
+
+// A file step that fails for want of descriptors leaves one free when it returns, so
+// that the box which reports it can be drawn (the window system's shared memory needs
+// one); the next file step takes it back. In a child, at the limit, for each kind of
+// save and for a load.
+TEST(Files, AStepThatFindsNoDescriptorLeavesOneFree) {
+  const std::string name = FreshFolder() + "/set.tvx";
+  WriteBytes(name, Pattern(Record, 3));
+  const struct {
+    const char* what;
+    int (*step)(const std::string& name);
+  } steps[] = {
+      {"record save", [](const std::string& n) { TTypedFile f; f.Assign(n); return f.Rewrite(Record); }},
+      {"start-file save", [](const std::string& n) { TTextFile f; f.Assign(n); return f.Rewrite(); }},
+      {"comment save", [](const std::string& n) { return WriteWholeFile(n, "comment"); }},
+      {"record load", [](const std::string& n) { TTypedFile f; f.Assign(n); return f.Reset(Record); }},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    const auto atTheLimit = [&] {
+      std::string content;
+      ASSERT_TRUE(ReadWholeFile(name, content)) << "a step that holds the reserve, whatever came before";
+      const int before = OpenDescriptors();
+      rlimit saved;
+      ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &saved));
+      const int lowest = open("/dev/null", O_RDONLY);
+      ASSERT_GE(lowest, 0);
+      close(lowest);
+      rlimit tight = saved;
+      tight.rlim_cur = static_cast<rlim_t>(lowest);
+      ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &tight));
+      for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(4, s.step(name)) << "attempt " << attempt;
+        const int free = open("/dev/null", O_RDONLY);
+        EXPECT_GE(free, 0) << "attempt " << attempt << ": a descriptor is free for the box";
+        if (free >= 0) close(free);
+      }
+      ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &saved));
+      EXPECT_EQ(0, WriteWholeFile(name + ".later", "room again"));
+      EXPECT_EQ(before, OpenDescriptors()) << "the descriptor is held in reserve again";
+    };
+    EXPECT_EQ(TChildEnd::Passed, RunInChild(atTheLimit));
+  }
+}
+
 TEST(TypedFile, RewriteInAFolderWithoutWriteAccessFailsAtRewrite) {
   if (IsRoot()) GTEST_SKIP() << "root may write in any folder";
   std::string folder = FreshFolder() + "/locked";

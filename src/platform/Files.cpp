@@ -38,7 +38,34 @@ int writeFault = 0;
   return sigaction(SIGXFSZ, &ignore, nullptr) == 0;
 }();
 
-int LastCode(TIOStep step) { return IOResultOf(errno, step); }
+// One descriptor held from start-up for a file step that finds none free: let go
+// then, it leaves room for the box that reports the failure (the window system's
+// shared memory takes a descriptor to draw it), and the next file step takes it back.
+class TDescriptorReserve {
+ public:
+  TDescriptorReserve() { Take(); }
+  void Take() {
+    if (fd_ < 0) fd_ = open("/", O_PATH | O_CLOEXEC);
+  }
+  void Release() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+TDescriptorReserve descriptorReserve;
+
+// The I/O result code of a failed system call; one that found no descriptor free lets
+// the reserve go.
+int Code(int error, TIOStep step) {
+  if (error == EMFILE || error == ENFILE) descriptorReserve.Release();
+  return IOResultOf(error, step);
+}
+
+int LastCode(TIOStep step) { return Code(errno, step); }
 
 std::string FolderOf(const std::string& path) {
   std::string::size_type slash = path.rfind('/');
@@ -141,7 +168,7 @@ int NameCode(const std::string& name, TIOStep step) {
     if (FinalTarget(name, target) != 0) target = name;
     if (stat(FolderOf(target).c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return InvalidFilename;
   }
-  return IOResultOf(error, step);
+  return Code(error, step);
 }
 
 void SyncFolder(const std::string& folder) {
@@ -178,7 +205,7 @@ int WriteAllAt(int fd, const std::string& bytes, off_t at, bool checked) {
                         : pwrite(fd, bytes.data() + done, bytes.size() - done, at + done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return LastCode(TIOStep::Writing);
-    if (n == 0) return IOResultOf(ENOSPC, TIOStep::Writing);
+    if (n == 0) return Code(ENOSPC, TIOStep::Writing);
     done += static_cast<std::size_t>(n);
   }
   return 0;
@@ -212,7 +239,7 @@ int OverwriteInPlace(int fd, bool readable, const std::string& content, const st
     if (int error = sys::Reserve(fd, room)) {
       struct stat now;
       if (fstat(fd, &now) == 0 && now.st_size != oldSize) ftruncate(fd, oldSize);
-      return IOResultOf(error, TIOStep::Writing);
+      return Code(error, TIOStep::Writing);
     }
   }
   int code = WriteAllAt(fd, content, 0, true);
@@ -256,6 +283,7 @@ class FileHandle {
 
   int OpenExisting(const std::string& name, bool forWriting) {
     Discard();
+    descriptorReserve.Take();
     if (name.empty()) return InvalidFilename;
     int fd = -1;
     if (int code = OpenRegular(name, forWriting ? O_RDWR : O_RDONLY, fd)) return code;
@@ -268,6 +296,7 @@ class FileHandle {
   // A typed file being written may also be read back; a text file only takes writes.
   int Create(const std::string& name, bool readable) {
     Discard();
+    descriptorReserve.Take();
     if (name.empty()) return InvalidFilename;
     std::string target;
     if (int error = FinalTarget(name, target)) {
@@ -318,7 +347,7 @@ class FileHandle {
       ssize_t written = sys::Write(fd_, bytes, size);
       if (written < 0 && errno == EINTR) continue;
       if (written < 0) code = LastCode(TIOStep::Writing);
-      else if (written == 0) code = IOResultOf(ENOSPC, TIOStep::Writing);
+      else if (written == 0) code = Code(ENOSPC, TIOStep::Writing);
       else {
         bytes += written;
         size -= static_cast<std::size_t>(written);
