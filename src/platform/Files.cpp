@@ -38,22 +38,31 @@ int writeFault = 0;
   return sigaction(SIGXFSZ, &ignore, nullptr) == 0;
 }();
 
-// One descriptor held from start-up for a file step that finds none free: let go
-// then, it leaves room for the box that reports the failure (the window system's
-// shared memory takes a descriptor to draw it), and the next file step takes it back.
+// Descriptors held from start-up for a file step that finds none free: let go then,
+// they leave room for the box that reports the failure and for the window after it,
+// and the next file step takes them back. Drawing the first box takes four on an X
+// display (the shared memory of its image, the icon theme's cache, the wake-ups of
+// the toolkit's new threads), and the window's threads take more after it: sixteen
+// cover both with room to spare.
 class TDescriptorReserve {
  public:
-  TDescriptorReserve() { Take(); }
+  TDescriptorReserve() {
+    std::fill(std::begin(fds_), std::end(fds_), -1);
+    Take();
+  }
   void Take() {
-    if (fd_ < 0) fd_ = open("/", O_PATH | O_CLOEXEC);
+    for (int& fd : fds_)
+      if (fd < 0) fd = open("/", O_PATH | O_CLOEXEC);
   }
   void Release() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
+    for (int& fd : fds_) {
+      if (fd >= 0) close(fd);
+      fd = -1;
+    }
   }
 
  private:
-  int fd_ = -1;
+  int fds_[16];
 };
 
 TDescriptorReserve descriptorReserve;
