@@ -6,13 +6,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/Errors.h"
 #include "platform/FileAttributes.h"
 #include "platform/SystemCalls.h"
+#include "platform/UserFolders.h"
 
 namespace {
 
@@ -686,30 +686,8 @@ int WriteWholeFile(const std::string& name, const std::string& content) {
 
 // ---- the start file's location
 
-std::string StartFilePath() {
-  std::string base;
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config && config[0] == '/') {
-    base = config;  // a relative value does not count, as for any configuration folder
-  } else {
-    const char* home = std::getenv("HOME");
-    if (home && home[0] != '\0') {
-      base = home;
-    } else if (const passwd* user = getpwuid(getuid())) {
-      base = user->pw_dir;
-    }
-    base += "/.config";
-  }
-  return base + "/tolvo/Start.tvx2";
-}
+std::string StartFilePath() { return UserFolder("XDG_CONFIG_HOME", ".config") + "/tolvo/Start.tvx2"; }
 
-void CreateStartFileFolder() {
-  // Failures show at the creation of the file itself.
-  std::string folder = FolderOf(StartFilePath());
-  for (std::string::size_type slash = 1; slash != std::string::npos;) {
-    slash = folder.find('/', slash + 1);
-    mkdir(folder.substr(0, slash).c_str(), 0777);
-  }
-}
+void CreateStartFileFolder() { MakeFolders(FolderOf(StartFilePath()), 0777); }
 
 void SetWriteFaultForTesting(int code) { writeFault = code; }
