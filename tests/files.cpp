@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "support/ChildProcess.h"
 #include "support/FileFixtures.h"
+#include "support/Saves.h"
 
 namespace {
 
@@ -109,12 +110,6 @@ TEST(TypedFile, RewriteFailsAtOnceWithThePlainCreationCode) {
   EXPECT_EQ(before, FolderEntries(folder)) << "nothing is left behind";
   EXPECT_EQ("x", ReadBytes(folder + "/plain"));
 }
-
-// A system call fault that is switched off again whatever the test's outcome.
-struct CallFault {
-  explicit CallFault(std::function<int(TFileCall)> fault) { SetFileCallFaultForTesting(std::move(fault)); }
-  ~CallFault() { SetFileCallFaultForTesting(nullptr); }
-};
 
 // A full disk says so, whether it shows in the write to a temporary or, with no
 // temporary possible, in the reservation before an overwrite in place.

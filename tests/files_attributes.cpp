@@ -164,12 +164,6 @@ TEST_F(Attributes, ANewFileGetsTheRightsOfAPlainCreation) {
   umask(saved);
 }
 
-// A system call fault that is switched off again whatever the test's outcome.
-struct CallFault {
-  explicit CallFault(std::function<int(TFileCall)> fault) { SetFileCallFaultForTesting(std::move(fault)); }
-  ~CallFault() { SetFileCallFaultForTesting(nullptr); }
-};
-
 // Where an attribute cannot be read from the file or given to the replacement, the
 // file is written in place and so keeps all it carries.
 TEST_F(Attributes, AnAttributeThatCannotBeGivenSendsTheSaveInPlace) {

@@ -24,13 +24,7 @@
 namespace {
 
 // The three kinds of save, each given the bytes the file is to hold.
-struct TWritePath {
-  const char* what;
-  std::size_t oldSize, newSize;
-  void (*save)(const std::string& name, const std::string& content);
-};
-
-const TWritePath WritePaths[] = {
+const TSizedSave WritePaths[] = {
     {"record", RecordSize, RecordSize, SaveRecordBytes},
     {"start file", 20, 6000, SaveStartFileName},
     {"comment", 42, 8000, SaveCommentBytes},
@@ -120,7 +114,7 @@ TEST_F(OtherUsers, ASaveFollowsALinkOnlyWhereTheSystemWould) {
   };
   int run = 0;
   for (const auto& c : cases) {
-    for (const TWritePath& path : WritePaths) {
+    for (const TSizedSave& path : WritePaths) {
       SCOPED_TRACE(std::string(c.what) + ", " + path.what);
       const std::string target = own + "/secret" + std::to_string(++run);
       const std::string link = shared.Path() + "/name" + std::to_string(run);
@@ -169,7 +163,7 @@ TEST_F(OtherUsers, ASaveFollowsALinkOnlyWhereTheSystemWould) {
 TEST(InPlaceSave, AFullDiskLeavesTheOldFileByteForByte) {
   if (geteuid() == 0 && !SecondUserUnavailable().empty()) GTEST_SKIP() << SecondUserUnavailable();
   TSharedFolder folder(0755);
-  for (const TWritePath& path : WritePaths) {
+  for (const TSizedSave& path : WritePaths) {
     SCOPED_TRACE(path.what);
     const std::string name = folder.Path() + "/file";
     const std::string old = LetterPattern(path.oldSize, 1);
@@ -199,7 +193,7 @@ TEST(InPlaceSave, AFullDiskLeavesTheOldFileByteForByte) {
 // not replaced: the save writes it in place, and it stays that user's file.
 TEST_F(OtherUsers, ASaveOverAnotherUsersFileInAStickyFolderSucceeds) {
   TSharedFolder folder(01777);
-  for (const TWritePath& path : WritePaths) {
+  for (const TSizedSave& path : WritePaths) {
     SCOPED_TRACE(path.what);
     const std::string name = folder.Path() + "/shared";
     const std::string content = LetterPattern(path.newSize, 3);

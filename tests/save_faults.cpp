@@ -1,15 +1,19 @@
 // Every save under failing system calls: each call of the save fails in turn, and in
 // pairs where the first failure sends the save down another way (no temporary
-// possible, a refused rename, an attribute that cannot be given) and a later call fails
+// possible, a refused rename, an attribute that cannot be given, no recovery copy
+// where it was tried first, no room beyond the file's end) and a later call fails
 // too. Whatever fails, the target holds its old bytes or the complete new content and
 // all it carried, the save reports an error exactly when the new content is not in
-// place, and no temporary stays behind. And whenever the save is stopped, at any call
-// of any of these schedules or by a real kill, the name holds the old bytes or the
-// complete new content, or nothing where it held nothing.
+// place, and neither a temporary nor a recovery copy stays behind. And whenever the
+// save is stopped, at any call of any of these schedules or by a real kill, the name
+// holds the old bytes or the complete new content, or nothing where it held nothing,
+// or a recovery copy holds the old bytes whole; only where the faults left no place for
+// a copy may a save in place leave the name torn.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <linux/fs.h>
 #include <map>
@@ -35,7 +39,8 @@ std::string Pattern(std::size_t size, int seed) {
   return bytes;
 }
 
-// The four ways the program writes a file, each with what it leaves and what it writes.
+// The four ways the program writes a file, each with what it leaves and what it writes:
+// new content as long as the old, longer and shorter.
 struct TWritePath {
   const char* what;
   std::string old, content;
@@ -44,10 +49,13 @@ struct TWritePath {
 
 const TWritePath WritePaths[] = {
     {"record", Pattern(RecordSize, 1), Pattern(RecordSize, 2), SaveRecordBytes},
+    {"record over a longer file", Pattern(5000, 3), Pattern(RecordSize, 4), SaveRecordBytes},
     {"start file", "/old/set.tvx", "/home/ann/sets/ring.tvx", SaveStartFileName},
+    {"start file, shorter", "/home/user/sets/a-much-longer-set-name.tvx", "/home/user/b.tvx", SaveStartFileName},
     {"start file, creation untested", "/old/set.tvx", "/home/ann/sets/ring.tvx", SaveStartFileNameUntested},
     {"comment", std::string(40, 'o') + "\r\n", "first line\r\nsecond line\r\n" + std::string(300, 'n'),
      SaveCommentBytes},
+    {"comment, shorter", std::string(2000, 'o') + "\r\n", "short comment\r\n", SaveCommentBytes},
 };
 
 // Where the save goes: the name saved to, the file that must hold the bytes, and the
@@ -110,7 +118,8 @@ TLayout MakeTarget(TTarget target, const std::string& folder, const std::string&
 // is refused in every way that sends the save in place, and also plainly fails.
 std::vector<int> ErrorsFor(TFileCall call) {
   switch (call) {
-    case TFileCall::Write: case TFileCall::Pwrite: case TFileCall::Fallocate: return {ENOSPC, EFBIG};
+    case TFileCall::Write: case TFileCall::Pwrite: return {ENOSPC, EFBIG};
+    case TFileCall::Fallocate: return {ENOSPC, EFBIG, EOPNOTSUPP};
     case TFileCall::Open: case TFileCall::Mkstemp: return {EACCES};
     case TFileCall::Fchown: case TFileCall::Fchmod: return {EPERM};
     case TFileCall::Fsetxattr: case TFileCall::Fremovexattr: case TFileCall::Setflags: return {EPERM};
@@ -120,14 +129,55 @@ std::vector<int> ErrorsFor(TFileCall call) {
   }
 }
 
-// What a stop of the save at this moment would leave at the name; empty when that is
-// the old bytes, the complete new content, or nothing where there was nothing.
+// Where the saves of these tests put the recovery copies that cannot lie beside their
+// file: $XDG_STATE_HOME/tolvo, the variable set by each test.
+std::string StateFolder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  return std::string(state ? state : "") + "/tolvo";
+}
+
+// The names a recovery copy of a file may have: beside it, its name with an ending,
+// or in the state folder, its whole path with '%' and '/' written as %25 and %2F.
+std::vector<std::string> RecoveryNames(const std::string& file) {
+  std::string encoded;
+  for (char c : file) encoded += c == '%' ? "%25" : c == '/' ? "%2F" : std::string(1, c);
+  std::vector<std::string> names;
+  for (int copy = 1; copy <= 9; ++copy) {
+    const std::string ending = ".tolvo-recovery" + (copy == 1 ? std::string() : "-" + std::to_string(copy));
+    names.push_back(file + ending);
+    names.push_back(StateFolder() + "/" + encoded + ending);
+  }
+  return names;
+}
+
+bool ARecoveryCopyHolds(const std::string& file, const std::string& old) {
+  for (const std::string& name : RecoveryNames(file))
+    if (PathExists(name) && ReadBytes(name) == old) return true;
+  return false;
+}
+
+// What a stop of the save at this moment would leave; empty when the name holds the
+// old bytes, the complete new content, or nothing where there was nothing, or when a
+// recovery copy holds the old bytes whole.
 std::string TornState(const TLayout& layout, const std::string& old, const std::string& content) {
   struct stat st {};
   if (stat(layout.name.c_str(), &st) != 0) return layout.exists ? "the name is gone" : "";
   const std::string now = ReadBytes(layout.name);
   if (now == content || (layout.exists && now == old)) return "";
-  return "the name holds " + std::to_string(now.size()) + " bytes that are neither old nor new";
+  if (layout.exists && ARecoveryCopyHolds(layout.file, old)) return "";
+  return "the name holds " + std::to_string(now.size()) + " bytes that are neither old nor new, and no copy the old";
+}
+
+// Whether a save with these faults gave a recovery copy its name; where the faults left
+// it none, a save in place is written as it can be, and a stop may leave it torn.
+bool CopyNamed(const std::vector<TFileCall>& calls, const std::vector<std::pair<std::size_t, int>>& faults) {
+  for (std::size_t k = 0; k < calls.size(); ++k) {
+    if (calls[k] != TFileCall::Link) continue;
+    bool faulted = false;
+    for (const auto& f : faults) faulted = faulted || f.first == k;
+    if (!faulted) return true;
+  }
+  return false;
 }
 
 // Which calls of one save fail, counted from 0; records every call made, and what a
@@ -193,7 +243,9 @@ std::vector<TFileCall> SaveAndCheck(const TWritePath& path, TTarget target, cons
   SetFileCallFaultForTesting(nullptr);
 
   SCOPED_TRACE(Describe(faults, schedule->calls));
-  EXPECT_EQ("", schedule->firstTorn) << "a stop during the save leaves the old or the new content";
+  if (faults.empty() || CopyNamed(schedule->calls, faults)) {
+    EXPECT_EQ("", schedule->firstTorn) << "a stop during the save leaves the old or the new content";
+  }
   const bool present = PathExists(layout.file);
   const std::string now = present ? ReadBytes(layout.file) : std::string();
   if (failed) {
@@ -218,6 +270,7 @@ std::vector<TFileCall> SaveAndCheck(const TWritePath& path, TTarget target, cons
   std::vector<std::string> expected = layout.entries;
   if (!layout.exists && !present) expected.clear();
   EXPECT_EQ(expected, FolderEntries(run.folder)) << "no temporary is left";
+  for (const std::string& copy : RecoveryNames(layout.file)) EXPECT_FALSE(PathExists(copy)) << copy << " is left";
   chmod(run.folder.c_str(), 0777);
   return schedule->calls;
 }
@@ -250,18 +303,24 @@ void KillAndCheck(const TWritePath& path, TTarget target, const std::string& bas
   SCOPED_TRACE("killed before call " + std::to_string(at) + " (kind " + std::to_string(static_cast<int>(calls[at])) +
                "), " + Describe(faults, calls));
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save ended before the kill";
-  EXPECT_EQ("", TornState(run.layout, path.old, path.content));
+  if (faults.empty() || CopyNamed(calls, faults)) {
+    EXPECT_EQ("", TornState(run.layout, path.old, path.content));
+  }
   for (const std::string& other : run.layout.alsoNames)
     EXPECT_EQ(ReadBytes(run.layout.file), ReadBytes(other)) << other;
   chmod(run.folder.c_str(), 0777);
 }
 
-// The failures that send the save to another way, overwriting the file itself: no
-// temporary, a refused rename, or a replacement that cannot carry what the file carries.
-// (A file that cannot be opened for reading is written in place too, but nothing can
-// put its old bytes back after a late failure, so it has no pairs.)
-bool SendsInPlace(TFileCall call, int error) {
+// The failures that send the save to another way: overwriting the file itself (no
+// temporary, a refused rename, or a replacement that cannot carry what the file
+// carries), a recovery copy in its second place (no temporary or no name for it in its
+// first), or a reservation only within the file's size. (A file that cannot be opened
+// for reading is written in place too, but nothing can put its old bytes back after a
+// late failure, so it has no pairs.)
+bool ChangesTheWay(TFileCall call, int error) {
   switch (call) {
+    case TFileCall::Fallocate: return error == EOPNOTSUPP;
+    case TFileCall::Link:
     case TFileCall::Mkstemp: case TFileCall::Fchown: case TFileCall::Fchmod: case TFileCall::Flistxattr:
     case TFileCall::Fgetxattr: case TFileCall::Fsetxattr: case TFileCall::Fremovexattr:
     case TFileCall::Getflags: case TFileCall::Setflags:
@@ -279,7 +338,7 @@ void RunSchedules(const TWritePath& path, TTarget target, const std::string& bas
   for (std::size_t i = 0; i < calls.size(); ++i) {
     for (int error : ErrorsFor(calls[i])) {
       const std::vector<TFileCall> after = SaveAndCheck(path, target, base, {{i, error}});
-      if (!SendsInPlace(calls[i], error)) continue;
+      if (!ChangesTheWay(calls[i], error)) continue;
       for (std::size_t j = i + 1; j < after.size(); ++j) {
         KillAndCheck(path, target, base, {{i, error}}, after, j);
         for (int second : ErrorsFor(after[j])) SaveAndCheck(path, target, base, {{i, error}, {j, second}});
@@ -293,6 +352,7 @@ class SaveFaults : public ::testing::TestWithParam<TTarget> {};
 TEST_P(SaveFaults, OldFileIntactOrNewFileCompleteAndTheErrorSaysWhich) {
   const TTarget target = GetParam();
   const auto runAll = [&](const std::string& base) {
+    setenv("XDG_STATE_HOME", (base + "/state").c_str(), 1);
     for (const TWritePath& path : WritePaths) {
       SCOPED_TRACE(path.what);
       RunSchedules(path, target, base);

@@ -11,6 +11,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileAttributes.h"
+#include "platform/Recovery.h"
 #include "platform/SystemCalls.h"
 #include "platform/UserFolders.h"
 
@@ -220,34 +221,40 @@ int WriteAllAt(int fd, const std::string& bytes, off_t at, bool checked) {
   return 0;
 }
 
-// Overwrites a regular file with new content so that the file holds either its old
-// bytes or the new ones: first the room for the new content is reserved, so a full
-// disk fails before a byte is changed; a failure after that puts the old bytes back.
-// At its end the name must still stand for this file, else what was written is not
-// what the name shows, and that is a failure too.
-int OverwriteInPlace(int fd, bool readable, const std::string& content, const std::string& name) {
+// Overwrites a regular file with new content. No order of writes in place keeps the
+// file whole when the save is stopped half-way, so before its first byte changes, a
+// whole copy of the old bytes is made (see Recovery.h), and removed once the new
+// content is on the disk and at the name. Before the first byte changes, too, the room
+// for the new content is reserved, so a full disk mostly fails before the file is
+// touched; a failure after that puts the old bytes back. At its end the name must
+// still stand for this file, else what was written is not what the name shows, and
+// that is a failure too. Where no copy can be made anywhere (a file we may write but
+// not read, no room for a copy), the file is overwritten all the same.
+int OverwriteInPlace(int fd, bool readable, const std::string& content, const std::string& name,
+                     const std::string& target) {
   struct stat st;
   if (sys::Fstat(fd, st) != 0) return LastCode(TIOStep::Writing);
   const off_t oldSize = st.st_size;
   std::string old;
-  if (readable) {  // a write-only file cannot be read back; the reservation must do
+  TRecoveryCopy recovery;
+  if (readable) {
     old.resize(static_cast<std::size_t>(oldSize));
     std::size_t got = 0;
     while (got < old.size()) {
       ssize_t n = sys::Pread(fd, &old[got], old.size() - got, static_cast<off_t>(got));
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return LastCode(TIOStep::Writing);
+      if (n < 0) return LastCode(TIOStep::Reading);
       if (n == 0) break;
       got += static_cast<std::size_t>(n);
     }
     old.resize(got);
+    recovery.Make(target, old);
   }
   const off_t newSize = static_cast<off_t>(content.size());
   const off_t room = std::max(oldSize, newSize);
   if (room > 0) {
-    if (int error = sys::Reserve(fd, room)) {
-      struct stat now;
-      if (fstat(fd, &now) == 0 && now.st_size != oldSize) ftruncate(fd, oldSize);
+    if (int error = sys::Reserve(fd, oldSize, room)) {
+      recovery.Remove();
       return Code(error, TIOStep::Writing);
     }
   }
@@ -259,11 +266,11 @@ int OverwriteInPlace(int fd, bool readable, const std::string& content, const st
     if (sys::Stat(name, now) != 0) code = NameCode(name, TIOStep::Writing);
     else if (now.st_dev != st.st_dev || now.st_ino != st.st_ino) code = AccessDenied;
   }
-  if (code != 0 && readable) {
-    // The room is still reserved, so the old bytes fit where they were.
-    WriteAllAt(fd, old, 0, false);
-    ftruncate(fd, oldSize);
-    fsync(fd);
+  if (code == 0) {
+    recovery.Remove();
+  } else if (readable) {
+    // The old bytes fit where they were; the copy stays where they cannot be put back.
+    if (WriteAllAt(fd, old, 0, false) == 0 && ftruncate(fd, oldSize) == 0 && fsync(fd) == 0) recovery.Remove();
   }
   return code;
 }
@@ -462,7 +469,7 @@ class FileHandle {
   }
 
   int PutInPlace() {
-    int code = OverwriteInPlace(fd_, probeReadable_, content_, name_);
+    int code = OverwriteInPlace(fd_, probeReadable_, content_, name_, target_);
     if (code != 0) return code;
     // The content is in place and on the disk; the descriptor goes whatever close says.
     close(fd_);

@@ -1,6 +1,8 @@
 #include "platform/SystemCalls.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <random>
@@ -90,17 +92,27 @@ int Unlink(int folder, const std::string& name) {
   return Faulted(TFileCall::Unlink) ? -1 : unlinkat(folder, name.c_str(), 0);
 }
 
+int Link(int folder, const std::string& from, const std::string& to) {
+  if (Faulted(TFileCall::Link)) return -1;
+  if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return -1;
+  // A file system without the exclusive rename: a second name, then the first goes.
+  if (linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) return -1;
+  unlinkat(folder, from.c_str(), 0);
+  return 0;
+}
+
 ssize_t Pread(int fd, void* data, std::size_t size, off_t at) {
   return Faulted(TFileCall::Pread) ? -1 : pread(fd, data, size, at);
 }
 
-int Reserve(int fd, off_t size) {
-  if (Faulted(TFileCall::Fallocate)) return errno;
-  // Kept at its size, the file holds its old bytes until they are overwritten; a file
-  // system that cannot reserve that way gets the room by growing the file.
-  if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0) return 0;
-  if (errno != EOPNOTSUPP && errno != ENOSYS) return errno;
-  return posix_fallocate(fd, 0, size);
+int Reserve(int fd, off_t oldSize, off_t size) {
+  // Kept at its size, the file holds its old bytes until they are overwritten. Grown
+  // instead, it would end in zeros after the old bytes until the write comes.
+  int error = Faulted(TFileCall::Fallocate) ? errno : fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0 ? 0 : errno;
+  if (error != EOPNOTSUPP && error != ENOSYS) return error;
+  const off_t within = std::min(size, oldSize);
+  return within > 0 ? posix_fallocate(fd, 0, within) : 0;
 }
 
 ssize_t Pwrite(int fd, const void* data, std::size_t size, off_t at) {

@@ -31,10 +31,14 @@ int Close(int fd);  // the descriptor is gone even when it fails
 int Rename(int folder, const std::string& from, const std::string& to);
 // Removes the name from the folder open as `folder`.
 int Unlink(int folder, const std::string& name);
+// Gives the file `from` of the folder open as `folder` the name `to` there instead,
+// only where no file has that name (EEXIST otherwise), never replacing one.
+int Link(int folder, const std::string& from, const std::string& to);
 ssize_t Pread(int fd, void* data, std::size_t size, off_t at);
-// Reserves the room for size bytes from the start, without changing the file's size
-// where the file system can; returns the error (0 on success), as posix_fallocate does.
-int Reserve(int fd, off_t size);
+// Reserves the room for size bytes from the start without changing the file's size;
+// a file system that cannot reserve beyond the end gets the room only up to its size
+// (oldSize). Returns the error (0 on success), as posix_fallocate does.
+int Reserve(int fd, off_t oldSize, off_t size);
 ssize_t Pwrite(int fd, const void* data, std::size_t size, off_t at);
 int Ftruncate(int fd, off_t size);
 // The names of a file's extended attributes; a file system without them gives none.
