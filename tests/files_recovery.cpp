@@ -21,6 +21,7 @@
 
 #include "model/Global.h"
 #include "model/Records.h"
+#include "platform/Errors.h"
 #include "platform/Files.h"
 #include "support/ChildProcess.h"
 #include "support/FileFixtures.h"
@@ -222,6 +223,23 @@ TEST_F(Recovery, WithoutRoomBeyondTheEndTheFileKeepsItsSizeUntilTheWrite) {
     EXPECT_TRUE(before == old);
     EXPECT_TRUE(ReadBytes(name) == content);
   }
+}
+
+// A save onto a link to a file of /proc, which cannot be written at an offset: the
+// error names the seek, and no copy stays, as nothing of the file was changed (though
+// its old bytes could not be put back either).
+TEST_F(Recovery, ASaveOntoAProcessFileNamesTheSeekErrorAndLeavesNoCopy) {
+  const std::string link = Folder() + "/status.tvx";
+  ASSERT_EQ(0, symlink("/proc/self/status", link.c_str()));
+  TTypedFile file;
+  file.Assign(link);
+  const int created = file.Rewrite(RecordSize);
+  if (created != 0) GTEST_SKIP() << "this user may not open /proc/self/status for writing (" << created << ")";
+  const std::string record(RecordSize, 'r');
+  EXPECT_EQ(0, file.Write(record.data()));
+  EXPECT_EQ(156, file.Close());
+  EXPECT_EQ("I/O error 156", IOErrorText(156));
+  EXPECT_TRUE(FolderEntries(state_ + "/tolvo").empty()) << "no copy stays";
 }
 
 // A real kill (SIGKILL) at random moments of a long overwrite of a hard-linked

@@ -207,9 +207,10 @@ int OpenRegular(const std::string& name, int flags, int& fd) {
   return 0;
 }
 
-// Writes all bytes at an offset; the code of the first failure.
-int WriteAllAt(int fd, const std::string& bytes, off_t at, bool checked) {
-  std::size_t done = 0;
+// Writes all bytes at an offset; the code of the first failure. `done` counts the
+// bytes written.
+int WriteAllAt(int fd, const std::string& bytes, off_t at, bool checked, std::size_t& done) {
+  done = 0;
   while (done < bytes.size()) {
     ssize_t n = checked ? sys::Pwrite(fd, bytes.data() + done, bytes.size() - done, at + done)
                         : pwrite(fd, bytes.data() + done, bytes.size() - done, at + done);
@@ -258,19 +259,26 @@ int OverwriteInPlace(int fd, bool readable, const std::string& content, const st
       return Code(error, TIOStep::Writing);
     }
   }
-  int code = WriteAllAt(fd, content, 0, true);
-  if (code == 0 && sys::Ftruncate(fd, newSize) != 0) code = LastCode(TIOStep::Writing);
+  std::size_t written = 0;
+  int code = WriteAllAt(fd, content, 0, true, written);
+  bool changed = written > 0;
+  if (code == 0) {
+    if (sys::Ftruncate(fd, newSize) != 0) code = LastCode(TIOStep::Writing);
+    else changed = changed || newSize != oldSize;
+  }
   if (code == 0 && sys::Fsync(fd) != 0) code = LastCode(TIOStep::Writing);
   if (code == 0) {
     struct stat now;
     if (sys::Stat(name, now) != 0) code = NameCode(name, TIOStep::Writing);
     else if (now.st_dev != st.st_dev || now.st_ino != st.st_ino) code = AccessDenied;
   }
-  if (code == 0) {
+  if (code == 0 || !changed) {
     recovery.Remove();
   } else if (readable) {
     // The old bytes fit where they were; the copy stays where they cannot be put back.
-    if (WriteAllAt(fd, old, 0, false) == 0 && ftruncate(fd, oldSize) == 0 && fsync(fd) == 0) recovery.Remove();
+    std::size_t restored = 0;
+    if (WriteAllAt(fd, old, 0, false, restored) == 0 && ftruncate(fd, oldSize) == 0 && fsync(fd) == 0)
+      recovery.Remove();
   }
   return code;
 }
