@@ -151,9 +151,11 @@ int FinalTarget(const std::string& name, std::string& target) {
     char buffer[PATH_MAX];
     ssize_t length = -1;
     if (fstat(link, &held) == 0 && S_ISLNK(held.st_mode)) length = readlinkat(link, "", buffer, sizeof buffer);
+    const int error = errno;
     close(link);
     if (!S_ISLNK(held.st_mode)) continue;  // a file came in between
-    if (length <= 0 || length >= static_cast<ssize_t>(sizeof buffer)) return ENAMETOOLONG;
+    if (length < 0) return error;
+    if (length == 0 || length >= static_cast<ssize_t>(sizeof buffer)) return ENAMETOOLONG;
     fd = sys::Open(path, O_PATH | O_CLOEXEC);
     if (fd >= 0) {
       close(fd);
