@@ -18,6 +18,7 @@
 #include <linux/fs.h>
 #include <map>
 #include <memory>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -332,15 +333,20 @@ bool ChangesTheWay(TFileCall call, int error) {
 
 // Single faults at every call, then pairs behind each failure that changes the way; a
 // kill before every call of the save's own way and of each way a fault sends it.
+// Several failures lead to the same way on (an attribute or an owner that cannot be
+// given, a refused rename: each goes on to the overwrite in place, whose calls do not
+// depend on which it was), so a kill before each of its calls is tried once per way.
 void RunSchedules(const TWritePath& path, TTarget target, const std::string& base) {
   const std::vector<TFileCall> calls = SaveAndCheck(path, target, base, {});
   for (std::size_t at = 0; at < calls.size(); ++at) KillAndCheck(path, target, base, {}, calls, at);
+  std::set<std::vector<TFileCall>> killedWays;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     for (int error : ErrorsFor(calls[i])) {
       const std::vector<TFileCall> after = SaveAndCheck(path, target, base, {{i, error}});
       if (!ChangesTheWay(calls[i], error)) continue;
+      const bool newWay = killedWays.insert(std::vector<TFileCall>(after.begin() + i + 1, after.end())).second;
       for (std::size_t j = i + 1; j < after.size(); ++j) {
-        KillAndCheck(path, target, base, {{i, error}}, after, j);
+        if (newWay) KillAndCheck(path, target, base, {{i, error}}, after, j);
         for (int second : ErrorsFor(after[j])) SaveAndCheck(path, target, base, {{i, error}, {j, second}});
       }
     }
