@@ -7,10 +7,12 @@
 // place, and neither a temporary nor a recovery copy stays behind. And whenever the
 // save is stopped, at any call of any of these schedules or by a real kill, the name
 // holds the old bytes or the complete new content, or nothing where it held nothing,
-// or a recovery copy holds the old bytes whole; only where the faults left no place for
-// a copy may a save in place leave the name torn.
+// or a recovery copy holds the old bytes whole. Every overwrite in place keeps such a
+// copy, save where the faults left no place for one or the file could only be opened
+// for writing; only then may a stop leave the name torn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -169,9 +171,10 @@ std::string TornState(const TLayout& layout, const std::string& old, const std::
   return "the name holds " + std::to_string(now.size()) + " bytes that are neither old nor new, and no copy the old";
 }
 
-// Whether a save with these faults gave a recovery copy its name; where the faults left
-// it none, a save in place is written as it can be, and a stop may leave it torn.
-bool CopyNamed(const std::vector<TFileCall>& calls, const std::vector<std::pair<std::size_t, int>>& faults) {
+using TFaults = std::vector<std::pair<std::size_t, int>>;
+
+// Whether a save with these faults gave a recovery copy its name.
+bool CopyNamed(const std::vector<TFileCall>& calls, const TFaults& faults) {
   for (std::size_t k = 0; k < calls.size(); ++k) {
     if (calls[k] != TFileCall::Link) continue;
     bool faulted = false;
@@ -181,10 +184,31 @@ bool CopyNamed(const std::vector<TFileCall>& calls, const std::vector<std::pair<
   return false;
 }
 
+// Whether an overwrite in place would keep a copy of the old bytes: unless the file
+// could only be opened for writing (a fault at its opening for reading and writing),
+// so its old bytes were never read, or the faults left no place for a copy, with one
+// fault at a step of making a copy for each place the layout has (beside the file where
+// its folder takes new files, and the state folder). Only where no copy is kept may a
+// stop leave the name torn.
+bool CopyExpected(TTarget target, const std::vector<TFileCall>& calls, const TFaults& faults) {
+  if (std::find(calls.begin(), calls.end(), TFileCall::Pread) == calls.end()) return false;
+  int hits = 0;
+  for (const auto& f : faults) {
+    switch (f.first < calls.size() ? calls[f.first] : TFileCall::Stat) {
+      case TFileCall::Open: case TFileCall::Mkstemp: case TFileCall::Write: case TFileCall::Fsync:
+      case TFileCall::Close: case TFileCall::Link:
+        ++hits;
+        break;
+      default: break;
+    }
+  }
+  return hits < (target == TTarget::ReadOnlyFolder ? 1 : 2);
+}
+
 // Which calls of one save fail, counted from 0; records every call made, and what a
 // stop before each call would have left.
 struct TSchedule {
-  std::vector<std::pair<std::size_t, int>> faults;
+  TFaults faults;
   std::vector<TFileCall> calls;
   std::function<std::string()> tornState;
   std::string firstTorn;
@@ -201,7 +225,7 @@ struct TSchedule {
   }
 };
 
-std::string Describe(const std::vector<std::pair<std::size_t, int>>& faults, const std::vector<TFileCall>& calls) {
+std::string Describe(const TFaults& faults, const std::vector<TFileCall>& calls) {
   std::string text;
   for (const auto& f : faults)
     text += "call " + std::to_string(f.first) + " (kind " +
@@ -227,7 +251,7 @@ TRun Prepare(const TWritePath& path, TTarget target, const std::string& base) {
 
 // One save under one schedule, with every promise checked; returns the calls made.
 std::vector<TFileCall> SaveAndCheck(const TWritePath& path, TTarget target, const std::string& base,
-                      const std::vector<std::pair<std::size_t, int>>& faults) {
+                      const TFaults& faults) {
   const TRun run = Prepare(path, target, base);
   const TLayout& layout = run.layout;
 
@@ -244,8 +268,13 @@ std::vector<TFileCall> SaveAndCheck(const TWritePath& path, TTarget target, cons
   SetFileCallFaultForTesting(nullptr);
 
   SCOPED_TRACE(Describe(faults, schedule->calls));
-  if (faults.empty() || CopyNamed(schedule->calls, faults)) {
+  const std::vector<TFileCall>& calls = schedule->calls;
+  const bool inPlace = std::find(calls.begin(), calls.end(), TFileCall::Pwrite) != calls.end();
+  if (!inPlace || CopyExpected(target, calls, faults)) {
     EXPECT_EQ("", schedule->firstTorn) << "a stop during the save leaves the old or the new content";
+  }
+  if (inPlace && CopyExpected(target, calls, faults)) {
+    EXPECT_TRUE(CopyNamed(calls, faults)) << "an overwrite in place keeps a copy of the old bytes";
   }
   const bool present = PathExists(layout.file);
   const std::string now = present ? ReadBytes(layout.file) : std::string();
@@ -279,7 +308,7 @@ std::vector<TFileCall> SaveAndCheck(const TWritePath& path, TTarget target, cons
 // The save killed (SIGKILL) just before call `at`, with the faults before it: the name
 // holds what a stop there may leave. A temporary may stay; nothing is left to remove it.
 void KillAndCheck(const TWritePath& path, TTarget target, const std::string& base,
-                  const std::vector<std::pair<std::size_t, int>>& faults, const std::vector<TFileCall>& calls,
+                  const TFaults& faults, const std::vector<TFileCall>& calls,
                   std::size_t at) {
   const TRun run = Prepare(path, target, base);
   std::fflush(nullptr);
@@ -304,7 +333,8 @@ void KillAndCheck(const TWritePath& path, TTarget target, const std::string& bas
   SCOPED_TRACE("killed before call " + std::to_string(at) + " (kind " + std::to_string(static_cast<int>(calls[at])) +
                "), " + Describe(faults, calls));
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save ended before the kill";
-  if (faults.empty() || CopyNamed(calls, faults)) {
+  const bool inPlace = std::find(calls.begin(), calls.end(), TFileCall::Pwrite) != calls.end();
+  if (!inPlace || CopyExpected(target, calls, faults) || CopyNamed(calls, faults)) {
     EXPECT_EQ("", TornState(run.layout, path.old, path.content));
   }
   for (const std::string& other : run.layout.alsoNames)
