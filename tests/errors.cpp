@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "platform/Errors.h"
 
@@ -44,8 +45,8 @@ TEST(Errors, IOErrorTexts) {
   }
 }
 
-// The system's errors shown as the run-time's texts: those with a code of their own,
-// and the rest by what the failed step was doing.
+// The system's errors shown as the run-time's texts where the cause has one, else as
+// the run-time's code for the same cause, else as a code made from the error.
 TEST(Errors, SystemErrorsTakeTheRunTimeTexts) {
   const struct {
     int Error;
@@ -67,22 +68,36 @@ TEST(Errors, SystemErrorsTakeTheRunTimeTexts) {
       {ENOSPC, TIOStep::Writing, "Disk full"},
       {EDQUOT, TIOStep::Opening, "Disk full"},
       {EFBIG, TIOStep::Writing, "Disk full"},
-      {EIO, TIOStep::Opening, "File access denied"},
-      {EIO, TIOStep::Reading, "Read beyond end of file"},
-      {EIO, TIOStep::Writing, "Disk full"},
-      {ESTALE, TIOStep::Reading, "Read beyond end of file"},
-      {EXDEV, TIOStep::Writing, "Disk full"},
+      {EIO, TIOStep::Opening, "I/O error 162"},  // hardware failure
+      {EIO, TIOStep::Reading, "I/O error 161"},  // device read fault
+      {EIO, TIOStep::Writing, "I/O error 160"},  // device write fault
+      {ESPIPE, TIOStep::Writing, "I/O error 156"},
+      {ENXIO, TIOStep::Opening, "I/O error 151"},
+      {EXDEV, TIOStep::Writing, "I/O error 17"},
+      {EEXIST, TIOStep::Opening, "I/O error 80"},
+      {ESTALE, TIOStep::Reading, "I/O error 1116"},
+      {ETIMEDOUT, TIOStep::Writing, "I/O error 1110"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.Text, IOErrorText(IOResultOf(c.Error, c.Step))) << std::strerror(c.Error);
   EXPECT_EQ(0, IOResultOf(0, TIOStep::Writing));
 }
 
-TEST(Errors, NoSystemErrorShowsAsANumber) {
-  for (int error = 1; error < 200; ++error)
-    for (TIOStep step : {TIOStep::Opening, TIOStep::Reading, TIOStep::Writing})
-      EXPECT_EQ(std::string::npos, IOErrorText(IOResultOf(error, step)).find("I/O error"))
-          << error << " " << std::strerror(error);
+// A code shown as "I/O error %d" names one system error and no other, and never one of
+// the codes that the run-time gives to its own failures (102 to 106).
+TEST(Errors, EachSystemErrorWithoutATextHasACodeOfItsOwn) {
+  std::map<int, int> errorOfCode;
+  for (int error = 1; error < 200; ++error) {
+    for (TIOStep step : {TIOStep::Opening, TIOStep::Reading, TIOStep::Writing}) {
+      const int code = IOResultOf(error, step);
+      EXPECT_NE(0, code) << std::strerror(error);
+      EXPECT_TRUE(code < 100 || code > 106 || code == 101) << error << " gives " << code;
+      if (IOErrorText(code).rfind("I/O error ", 0) != 0) continue;
+      auto known = errorOfCode.emplace(code, error);
+      EXPECT_EQ(error, known.first->second)
+          << code << " stands for " << std::strerror(known.first->second) << " and " << std::strerror(error);
+    }
+  }
 }
 
 TEST(Errors, CheckIORaisesOnlyForNonzeroCodes) {

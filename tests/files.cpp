@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "support/ChildProcess.h"
 #include "support/FileFixtures.h"
+#include "support/Saves.h"
 
 namespace {
 
@@ -110,12 +111,6 @@ TEST(TypedFile, RewriteFailsAtOnceWithThePlainCreationCode) {
   EXPECT_EQ("x", ReadBytes(folder + "/plain"));
 }
 
-// A system call fault that is switched off again whatever the test's outcome.
-struct CallFault {
-  explicit CallFault(std::function<int(TFileCall)> fault) { SetFileCallFaultForTesting(std::move(fault)); }
-  ~CallFault() { SetFileCallFaultForTesting(nullptr); }
-};
-
 // A full disk says so, whether it shows in the write to a temporary or, with no
 // temporary possible, in the reservation before an overwrite in place.
 TEST(TypedFile, AFullDiskGives101) {
@@ -175,6 +170,54 @@ TEST(TypedFile, NoDescriptorLeftGives4) {
   EXPECT_EQ(4, typedCode);
   EXPECT_EQ(4, textCode);
   EXPECT_EQ("Too many open files", IOErrorText(4));
+}
+
+int OpenDescriptors() {
+  return static_cast<int>(FolderEntries("/proc/self/fd").size());
+}
+
+// A file step that fails for want of descriptors leaves one free when it returns, so
+// that the box which reports it can be drawn (the window system's shared memory needs
+// one); the next file step takes it back. In a child, at the limit, for each kind of
+// save and for a load.
+TEST(Files, AStepThatFindsNoDescriptorLeavesOneFree) {
+  const std::string name = FreshFolder() + "/set.tvx";
+  WriteBytes(name, Pattern(Record, 3));
+  const struct {
+    const char* what;
+    int (*step)(const std::string& name);
+  } steps[] = {
+      {"record save", [](const std::string& n) { TTypedFile f; f.Assign(n); return f.Rewrite(Record); }},
+      {"start-file save", [](const std::string& n) { TTextFile f; f.Assign(n); return f.Rewrite(); }},
+      {"comment save", [](const std::string& n) { return WriteWholeFile(n, "comment"); }},
+      {"record load", [](const std::string& n) { TTypedFile f; f.Assign(n); return f.Reset(Record); }},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    const auto atTheLimit = [&] {
+      std::string content;
+      ASSERT_TRUE(ReadWholeFile(name, content)) << "a step that holds the reserve, whatever came before";
+      const int before = OpenDescriptors();
+      rlimit saved;
+      ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &saved));
+      const int lowest = open("/dev/null", O_RDONLY);
+      ASSERT_GE(lowest, 0);
+      close(lowest);
+      rlimit tight = saved;
+      tight.rlim_cur = static_cast<rlim_t>(lowest);
+      ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &tight));
+      for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(4, s.step(name)) << "attempt " << attempt;
+        const int free = open("/dev/null", O_RDONLY);
+        EXPECT_GE(free, 0) << "attempt " << attempt << ": a descriptor is free for the box";
+        if (free >= 0) close(free);
+      }
+      ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &saved));
+      EXPECT_EQ(0, WriteWholeFile(name + ".later", "room again"));
+      EXPECT_EQ(before, OpenDescriptors()) << "the descriptor is held in reserve again";
+    };
+    EXPECT_EQ(TChildEnd::Passed, RunInChild(atTheLimit));
+  }
 }
 
 TEST(TypedFile, RewriteInAFolderWithoutWriteAccessFailsAtRewrite) {
@@ -513,10 +556,10 @@ TEST(TypedFile, ARefusedRenameFallsBackToWritingInPlace) {
     EXPECT_EQ(before.st_ino, after.st_ino) << "the same file, written in place";
     EXPECT_EQ(std::vector<std::string>{"set.tvx"}, FolderEntries(folder));
   }
-  // Any other failure of the rename is reported as the write's, with the old file kept.
+  // Any other failure of the rename is reported as such, with the old file kept.
   WriteBytes(name, "old");
   CallFault fault([](TFileCall call) { return call == TFileCall::Rename ? EIO : 0; });
-  EXPECT_EQ(101, WriteWholeFile(name, "new"));
+  EXPECT_EQ(160, WriteWholeFile(name, "new"));
   EXPECT_EQ("old", ReadBytes(name));
   EXPECT_EQ(std::vector<std::string>{"set.tvx"}, FolderEntries(folder));
 }
@@ -618,8 +661,44 @@ TEST(TypedFile, AnInPlaceSaveFailsWhenItsNameNoLongerStandsForTheFile) {
   }
 }
 
-// What the user reads when the system refuses a step: each refusal shows as one of the
-// run-time's texts, never as a number made from the system's error.
+// A folder renamed while a save into it is under way takes the old file and the
+// temporary with it: the save fails, as the name given no longer has its folder, and
+// the temporary goes from the renamed folder too. Renamed at each step after the
+// temporary was made, for an existing file and for a new name.
+TEST(TypedFile, ASaveWhoseFolderIsRenamedLeavesNoTemporary) {
+  const std::string base = FreshFolder();
+  int run = 0;
+  for (TFileCall moment : {TFileCall::Write, TFileCall::Fsync, TFileCall::Close, TFileCall::Rename}) {
+    for (bool exists : {true, false}) {
+      SCOPED_TRACE("renamed before call kind " + std::to_string(static_cast<int>(moment)) +
+                   (exists ? ", existing file" : ", new name"));
+      const std::string folder = base + "/sets" + std::to_string(++run), renamed = folder + "-renamed";
+      ASSERT_EQ(0, mkdir(folder.c_str(), 0777));
+      const std::string old = Pattern(Record, 64), record = Pattern(Record, 65);
+      if (exists) WriteBytes(folder + "/set.tvx", old);
+      bool moved = false;
+      CallFault fault([&](TFileCall call) {
+        if (call == moment && !moved) moved = rename(folder.c_str(), renamed.c_str()) == 0;
+        return 0;
+      });
+      TTypedFile file;
+      file.Assign(folder + "/set.tvx");
+      ASSERT_EQ(0, file.Rewrite(Record));
+      const int written = file.Write(record.data());
+      const int closed = file.Close();
+      EXPECT_TRUE(moved);
+      EXPECT_EQ(3, written != 0 ? written : closed) << "the name's folder is gone";
+      EXPECT_EQ(exists ? std::vector<std::string>{"set.tvx"} : std::vector<std::string>{}, FolderEntries(renamed))
+          << "no temporary stays in the renamed folder";
+      if (exists) {
+        EXPECT_EQ(old, ReadBytes(renamed + "/set.tvx"));
+      }
+    }
+  }
+}
+
+// What the user reads when the system refuses a step: the run-time's text where the
+// cause has one, else the code of the cause, never the text of another cause.
 TEST(Files, SystemRefusalsShowAsTheRunTimeTexts) {
   enum class Op { Open, Read, Save, SaveNew };
   const struct {
@@ -631,18 +710,19 @@ TEST(Files, SystemRefusalsShowAsTheRunTimeTexts) {
       {Op::Open, TFileCall::Open, EROFS, "File access denied"},
       {Op::Open, TFileCall::Open, ETXTBSY, "File access denied"},
       {Op::Open, TFileCall::Open, EBUSY, "File access denied"},
-      {Op::Open, TFileCall::Open, EIO, "File access denied"},
-      {Op::Read, TFileCall::Read, EIO, "Read beyond end of file"},
+      {Op::Open, TFileCall::Open, EIO, "I/O error 162"},
+      {Op::Read, TFileCall::Read, EIO, "I/O error 161"},
       {Op::Save, TFileCall::Open, EROFS, "File access denied"},
       {Op::Save, TFileCall::Write, EFBIG, "Disk full"},
       {Op::Save, TFileCall::Write, EDQUOT, "Disk full"},
-      {Op::Save, TFileCall::Write, EIO, "Disk full"},
-      {Op::Save, TFileCall::Fsync, EIO, "Disk full"},
-      {Op::Save, TFileCall::Close, EIO, "Disk full"},
+      {Op::Save, TFileCall::Write, EIO, "I/O error 160"},
+      {Op::Save, TFileCall::Fsync, EIO, "I/O error 160"},
+      {Op::Save, TFileCall::Close, EIO, "I/O error 160"},
+      {Op::Save, TFileCall::Rename, EIO, "I/O error 160"},
       {Op::Save, TFileCall::Rename, ENOSPC, "Disk full"},
       {Op::SaveNew, TFileCall::Mkstemp, EDQUOT, "Disk full"},
       {Op::SaveNew, TFileCall::Mkstemp, EROFS, "File access denied"},
-      {Op::SaveNew, TFileCall::Mkstemp, EIO, "File access denied"},
+      {Op::SaveNew, TFileCall::Mkstemp, EIO, "I/O error 162"},
   };
   std::string folder = FreshFolder();
   std::string name = folder + "/set.tvx";

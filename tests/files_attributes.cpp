@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <functional>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,12 +164,6 @@ TEST_F(Attributes, ANewFileGetsTheRightsOfAPlainCreation) {
   umask(saved);
 }
 
-// A system call fault that is switched off again whatever the test's outcome.
-struct CallFault {
-  explicit CallFault(std::function<int(TFileCall)> fault) { SetFileCallFaultForTesting(std::move(fault)); }
-  ~CallFault() { SetFileCallFaultForTesting(nullptr); }
-};
-
 // Where an attribute cannot be read from the file or given to the replacement, the
 // file is written in place and so keeps all it carries.
 TEST_F(Attributes, AnAttributeThatCannotBeGivenSendsTheSaveInPlace) {
@@ -209,6 +204,53 @@ TEST_F(Attributes, AnAttributeThatCannotBeGivenSendsTheSaveInPlace) {
       EXPECT_EQ(before.attributes, after.attributes);
       EXPECT_EQ(before.mode, after.mode);
       EXPECT_EQ(std::vector<std::string>{"set"}, FolderEntries(folder)) << "no temporary";
+    }
+  }
+}
+
+// The inode flags a user gives a file (chattr +A, +S, +d) stay through every save: the
+// replacement takes them, and where one cannot be read or given, the file is written in
+// place and so keeps them. Skipped, saying why, on a file system without such flags.
+TEST(InodeFlags, ASaveKeepsTheFlagsOfTheFile) {
+  const std::string base = FreshFolder();
+  const std::string why = InodeFlagsUnsupported(base);
+  if (!why.empty()) GTEST_SKIP() << why;
+  const struct {
+    const char* what;
+    long flags;
+  } flagSets[] = {
+      {"A", FS_NOATIME_FL}, {"S", FS_SYNC_FL}, {"d", FS_NODUMP_FL}, {"ASd", FS_NOATIME_FL | FS_SYNC_FL | FS_NODUMP_FL}};
+  const struct {
+    const char* what;
+    TFileCall call;
+    int error;  // 0: no fault
+    bool inPlace;
+  } ways[] = {
+      {"replaced", TFileCall::Stat, 0, false},
+      {"a flag that cannot be given", TFileCall::Setflags, EPERM, true},
+      {"flags that cannot be read", TFileCall::Getflags, EIO, true},
+  };
+  int run = 0;
+  for (const auto& set : flagSets) {
+    for (const auto& way : ways) {
+      for (const TWritePath& path : WritePaths) {
+        SCOPED_TRACE(std::string(set.what) + ", " + way.what + ", " + path.what);
+        const std::string folder = base + "/case" + std::to_string(++run);
+        ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
+        const std::string name = folder + "/set", content = LetterPattern(path.size, 7);
+        WriteBytes(name, LetterPattern(path.size, 6));
+        SetInodeFlags(name, InodeFlagsOf(name) | set.flags);
+        const long before = InodeFlagsOf(name);
+        const ino_t inode = StateOf(name).inode;
+        {
+          CallFault fault([&](TFileCall call) { return call == way.call ? way.error : 0; });
+          path.save(name, content);
+        }
+        EXPECT_EQ(content, ReadBytes(name));
+        EXPECT_EQ(before, InodeFlagsOf(name)) << "the flags stay";
+        EXPECT_EQ(way.inPlace, inode == StateOf(name).inode) << "written in place, or replaced";
+        EXPECT_EQ(std::vector<std::string>{"set"}, FolderEntries(folder)) << "no temporary";
+      }
     }
   }
 }

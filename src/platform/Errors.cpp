@@ -35,6 +35,13 @@ std::string IOErrorText(int code) {
   }
 }
 
+// The system's errors as I/O result codes. A cause with a text of its own keeps that
+// code; a device error (EIO) takes the run-time's read or write fault code, or its
+// general failure code where an open failed, since an open both reads and writes the
+// folder. Other causes the run-time knows take its codes: the device errors of the
+// 150 range (as its critical-error handler numbers them) and the DOS codes. Every
+// other error is shown as 1000 plus the system's number. So each of these codes stands
+// for one system error, and none of them is a code with a text of its own.
 int IOResultOf(int error, TIOStep step) {
   switch (error) {
     case 0: return 0;
@@ -43,14 +50,26 @@ int IOResultOf(int error, TIOStep step) {
     case EMFILE: case ENFILE: return 4;
     case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: case EBUSY: return 5;
     case ENOSPC: case EDQUOT: case EFBIG: return 101;  // the write could not complete
-    default: break;
+    case EIO:
+      switch (step) {
+        case TIOStep::Opening: return 162;  // hardware failure
+        case TIOStep::Reading: return 161;  // device read fault
+        case TIOStep::Writing: return 160;  // device write fault
+      }
+      return 162;
+    case ENXIO: return 151;        // unknown unit
+    case ENOMEDIUM: return 152;    // drive not ready
+    case EBADMSG: return 154;      // CRC error in data: a file system's checksum failed
+    case ESPIPE: return 156;       // seek error
+    case EMEDIUMTYPE: return 157;  // unknown media type
+    case ENOSYS: return 1;         // invalid function
+    case EBADF: return 6;          // invalid file handle
+    case ENOMEM: return 8;         // not enough memory
+    case EXDEV: return 17;         // not the same device
+    case EOPNOTSUPP: return 50;    // request not supported
+    case EEXIST: return 80;        // file exists
+    default: return 1000 + error;
   }
-  switch (step) {
-    case TIOStep::Opening: return 5;
-    case TIOStep::Reading: return 100;
-    case TIOStep::Writing: return 101;
-  }
-  return 5;
 }
 
 void CheckIO(int code) {

@@ -58,13 +58,15 @@ class EOverflow : public EMathError {
 // The text of an I/O result code: 2 "File not found", ..., else "I/O error %d".
 std::string IOErrorText(int code);
 
-// What a file step was doing when the system refused it: an error without a code of
-// its own takes the code of a failed open, read or write.
+// What a file step was doing when the system refused it: a device error is a read
+// or a write fault by the step, or a general failure of an open.
 enum class TIOStep { Opening, Reading, Writing };
 
-// The I/O result code of a system error (errno); 0 for 0. Every error maps to a code
-// with a text of its own. A missing file gives 2; the caller that knows the name tells
-// a missing folder (3) apart.
+// The I/O result code of a system error (errno); 0 for 0. An error with a text of its
+// own (a missing file 2, a bad name 3, no descriptor 4, a refusal 5, a full disk 101)
+// gives that code; every other error gives an "I/O error %d" code of its own, which no
+// other error gives. A missing file gives 2; the caller that knows the name tells a
+// missing folder (3) apart.
 int IOResultOf(int error, TIOStep step);
 
 // Raises EInOutError for a nonzero I/O result code.

@@ -6,13 +6,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/Errors.h"
 #include "platform/FileAttributes.h"
+#include "platform/Recovery.h"
 #include "platform/SystemCalls.h"
+#include "platform/UserFolders.h"
 
 namespace {
 
@@ -38,7 +39,43 @@ int writeFault = 0;
   return sigaction(SIGXFSZ, &ignore, nullptr) == 0;
 }();
 
-int LastCode(TIOStep step) { return IOResultOf(errno, step); }
+// Descriptors held from start-up for a file step that finds none free: let go then,
+// they leave room for the box that reports the failure and for the window after it,
+// and the next file step takes them back. Drawing the first box takes four on an X
+// display (the shared memory of its image, the icon theme's cache, the wake-ups of
+// the toolkit's new threads), and the window's threads take more after it: sixteen
+// cover both with room to spare.
+class TDescriptorReserve {
+ public:
+  TDescriptorReserve() {
+    std::fill(std::begin(fds_), std::end(fds_), -1);
+    Take();
+  }
+  void Take() {
+    for (int& fd : fds_)
+      if (fd < 0) fd = open("/", O_PATH | O_CLOEXEC);
+  }
+  void Release() {
+    for (int& fd : fds_) {
+      if (fd >= 0) close(fd);
+      fd = -1;
+    }
+  }
+
+ private:
+  int fds_[16];
+};
+
+TDescriptorReserve descriptorReserve;
+
+// The I/O result code of a failed system call; one that found no descriptor free lets
+// the reserve go.
+int Code(int error, TIOStep step) {
+  if (error == EMFILE || error == ENFILE) descriptorReserve.Release();
+  return IOResultOf(error, step);
+}
+
+int LastCode(TIOStep step) { return Code(errno, step); }
 
 std::string FolderOf(const std::string& path) {
   std::string::size_type slash = path.rfind('/');
@@ -47,9 +84,8 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// The file a name finally stands for, following symbolic links in its last part, so
-// the replacement lands on the link's target and the link stays a link.
-std::string FinalTarget(std::string path) {
+// The links of a name's last part as they read now, followed to their end.
+std::string WalkLinks(std::string path) {
   for (int hop = 0; hop < 40; ++hop) {
     struct stat st;
     if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
@@ -62,6 +98,77 @@ std::string FinalTarget(std::string path) {
   return path;
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// A path of the file open as fd: the one the system gives for the descriptor, or else
+// the name's links followed by hand, either only where it leads to that same file.
+bool PathOf(int fd, const std::string& name, std::string& path) {
+  struct stat opened, there;
+  if (fstat(fd, &opened) != 0) return false;
+  char buffer[PATH_MAX];
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  ssize_t length = readlink(self.c_str(), buffer, sizeof buffer);
+  if (length > 0 && length < static_cast<ssize_t>(sizeof buffer) && buffer[0] == '/') {
+    std::string given(buffer, static_cast<std::size_t>(length));
+    if (stat(given.c_str(), &there) == 0 && SameFile(opened, there)) {
+      path = given;
+      return true;
+    }
+  }
+  std::string walked = WalkLinks(name);
+  if (stat(walked.c_str(), &there) == 0 && SameFile(opened, there)) {
+    path = walked;
+    return true;
+  }
+  return false;
+}
+
+// The file a name stands for, found as an open of the name finds it, so that the
+// system's protection of symbolic links holds for a save as for any open: where the
+// system would not follow a link, the save fails with the open's error. A replacement
+// then lands on the link's target, and the link stays a link. A link that the system
+// follows to nothing stands for the name it holds, where a new file is made. Returns
+// the errno of the refusal, 0 when the target was found.
+int FinalTarget(const std::string& name, std::string& target) {
+  std::string path = name;
+  for (int hop = 0; hop < 40; ++hop) {
+    int fd = sys::Open(path, O_PATH | O_CLOEXEC);
+    if (fd >= 0) {
+      const bool found = PathOf(fd, path, target);
+      close(fd);
+      if (found) return 0;
+      continue;  // the name changed while it was looked up: once more
+    }
+    if (errno != ENOENT) return errno;
+    // Nothing at the name, or a link that the system follows to nothing; the latter
+    // only if the system still follows that same link there once its content is read.
+    int link = sys::Open(path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (link < 0) {
+      target = path;  // a new file; a missing folder shows when it is made
+      return 0;
+    }
+    struct stat held {}, now {};
+    char buffer[PATH_MAX];
+    ssize_t length = -1;
+    if (fstat(link, &held) == 0 && S_ISLNK(held.st_mode)) length = readlinkat(link, "", buffer, sizeof buffer);
+    const int error = errno;
+    close(link);
+    if (!S_ISLNK(held.st_mode)) continue;  // a file came in between
+    if (length < 0) return error;
+    if (length == 0 || length >= static_cast<ssize_t>(sizeof buffer)) return ENAMETOOLONG;
+    fd = sys::Open(path, O_PATH | O_CLOEXEC);
+    if (fd >= 0) {
+      close(fd);
+      continue;  // its target came in between
+    }
+    if (errno != ENOENT) return errno;
+    if (lstat(path.c_str(), &now) != 0 || !SameFile(held, now)) continue;
+    std::string content(buffer, static_cast<std::size_t>(length));
+    path = content[0] == '/' ? content : FolderOf(path) + "/" + content;
+  }
+  return ELOOP;
+}
+
 // The code of a step on a name that failed with errno: where the folder of the file
 // the name stands for does not exist, the name is an invalid path (3), not a missing
 // file (2).
@@ -69,10 +176,11 @@ int NameCode(const std::string& name, TIOStep step) {
   const int error = errno;
   if (error == ENOENT) {
     struct stat st;
-    const std::string folder = FolderOf(FinalTarget(name));
-    if (stat(folder.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return InvalidFilename;
+    std::string target;
+    if (FinalTarget(name, target) != 0) target = name;
+    if (stat(FolderOf(target).c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return InvalidFilename;
   }
-  return IOResultOf(error, step);
+  return Code(error, step);
 }
 
 void SyncFolder(const std::string& folder) {
@@ -101,64 +209,78 @@ int OpenRegular(const std::string& name, int flags, int& fd) {
   return 0;
 }
 
-// Writes all bytes at an offset; the code of the first failure.
-int WriteAllAt(int fd, const std::string& bytes, off_t at, bool checked) {
-  std::size_t done = 0;
+// Writes all bytes at an offset; the code of the first failure. `done` counts the
+// bytes written.
+int WriteAllAt(int fd, const std::string& bytes, off_t at, bool checked, std::size_t& done) {
+  done = 0;
   while (done < bytes.size()) {
     ssize_t n = checked ? sys::Pwrite(fd, bytes.data() + done, bytes.size() - done, at + done)
                         : pwrite(fd, bytes.data() + done, bytes.size() - done, at + done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return LastCode(TIOStep::Writing);
-    if (n == 0) return IOResultOf(ENOSPC, TIOStep::Writing);
+    if (n == 0) return Code(ENOSPC, TIOStep::Writing);
     done += static_cast<std::size_t>(n);
   }
   return 0;
 }
 
-// Overwrites a regular file with new content so that the file holds either its old
-// bytes or the new ones: first the room for the new content is reserved, so a full
-// disk fails before a byte is changed; a failure after that puts the old bytes back.
-// At its end the name must still stand for this file, else what was written is not
-// what the name shows, and that is a failure too.
-int OverwriteInPlace(int fd, bool readable, const std::string& content, const std::string& name) {
+// Overwrites a regular file with new content. No order of writes in place keeps the
+// file whole when the save is stopped half-way, so before its first byte changes, a
+// whole copy of the old bytes is made (see Recovery.h), and removed once the new
+// content is on the disk and at the name. Before the first byte changes, too, the room
+// for the new content is reserved, so a full disk mostly fails before the file is
+// touched; a failure after that puts the old bytes back. At its end the name must
+// still stand for this file, else what was written is not what the name shows, and
+// that is a failure too. Where no copy can be made anywhere (a file we may write but
+// not read, no room for a copy), the file is overwritten all the same.
+int OverwriteInPlace(int fd, bool readable, const std::string& content, const std::string& name,
+                     const std::string& target) {
   struct stat st;
   if (sys::Fstat(fd, st) != 0) return LastCode(TIOStep::Writing);
   const off_t oldSize = st.st_size;
   std::string old;
-  if (readable) {  // a write-only file cannot be read back; the reservation must do
+  TRecoveryCopy recovery;
+  if (readable) {
     old.resize(static_cast<std::size_t>(oldSize));
     std::size_t got = 0;
     while (got < old.size()) {
       ssize_t n = sys::Pread(fd, &old[got], old.size() - got, static_cast<off_t>(got));
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return LastCode(TIOStep::Writing);
+      if (n < 0) return LastCode(TIOStep::Reading);
       if (n == 0) break;
       got += static_cast<std::size_t>(n);
     }
     old.resize(got);
+    recovery.Make(target, old);
   }
   const off_t newSize = static_cast<off_t>(content.size());
   const off_t room = std::max(oldSize, newSize);
   if (room > 0) {
-    if (int error = sys::Reserve(fd, room)) {
-      struct stat now;
-      if (fstat(fd, &now) == 0 && now.st_size != oldSize) ftruncate(fd, oldSize);
-      return IOResultOf(error, TIOStep::Writing);
+    if (int error = sys::Reserve(fd, oldSize, room)) {
+      recovery.Remove();
+      return Code(error, TIOStep::Writing);
     }
   }
-  int code = WriteAllAt(fd, content, 0, true);
-  if (code == 0 && sys::Ftruncate(fd, newSize) != 0) code = LastCode(TIOStep::Writing);
+  std::size_t written = 0;
+  int code = WriteAllAt(fd, content, 0, true, written);
+  bool changed = written > 0;
+  if (code == 0) {
+    if (sys::Ftruncate(fd, newSize) != 0) code = LastCode(TIOStep::Writing);
+    else changed = changed || newSize != oldSize;
+  }
   if (code == 0 && sys::Fsync(fd) != 0) code = LastCode(TIOStep::Writing);
   if (code == 0) {
     struct stat now;
     if (sys::Stat(name, now) != 0) code = NameCode(name, TIOStep::Writing);
     else if (now.st_dev != st.st_dev || now.st_ino != st.st_ino) code = AccessDenied;
   }
-  if (code != 0 && readable) {
-    // The room is still reserved, so the old bytes fit where they were.
-    WriteAllAt(fd, old, 0, false);
-    ftruncate(fd, oldSize);
-    fsync(fd);
+  if (code == 0 || !changed) {
+    recovery.Remove();
+  } else if (readable) {
+    // The old bytes fit where they were; the copy stays where they cannot be put back.
+    std::size_t restored = 0;
+    if (WriteAllAt(fd, old, 0, false, restored) == 0 && ftruncate(fd, oldSize) == 0 && fsync(fd) == 0)
+      recovery.Remove();
   }
   return code;
 }
@@ -187,6 +309,7 @@ class FileHandle {
 
   int OpenExisting(const std::string& name, bool forWriting) {
     Discard();
+    descriptorReserve.Take();
     if (name.empty()) return InvalidFilename;
     int fd = -1;
     if (int code = OpenRegular(name, forWriting ? O_RDWR : O_RDONLY, fd)) return code;
@@ -199,8 +322,13 @@ class FileHandle {
   // A typed file being written may also be read back; a text file only takes writes.
   int Create(const std::string& name, bool readable) {
     Discard();
+    descriptorReserve.Take();
     if (name.empty()) return InvalidFilename;
-    std::string target = FinalTarget(name);
+    std::string target;
+    if (int error = FinalTarget(name, target)) {
+      errno = error;
+      return NameCode(name, TIOStep::Opening);
+    }
     struct stat st;
     bool exists = sys::Stat(target, st) == 0;
     // A name that cannot be looked up (a loop of links, say) fails as its creation would.
@@ -211,12 +339,8 @@ class FileHandle {
       // temporary into place. The temporary is created as the plain creation would
       // be, so the umask or the folder's default ACL gives it the same rights, and a
       // folder that takes no new name fails here with the creation's code.
-      std::string temp;
-      int fd = sys::CreateTemporary(FolderOf(target), 0666, temp);
-      if (fd < 0) return NameCode(target, TIOStep::Opening);
+      if (!MakeTemporary(target, 0666)) return NameCode(target, TIOStep::Opening);
       Begin(name, target, readable);
-      fd_ = fd;
-      temp_ = temp;
       return 0;
     }
     // An existing file must be writable now, as for the plain creation. The descriptor
@@ -234,11 +358,7 @@ class FileHandle {
     // A replacement would cut the other names of a hard-linked file off from the new
     // content.
     if (st.st_nlink > 1) return WriteInPlace();
-    std::string temp;
-    int fd = sys::CreateTemporary(FolderOf(target), 0600, temp);
-    if (fd < 0) return WriteInPlace();  // no temporary beside it: a folder we may not write in
-    fd_ = fd;
-    temp_ = temp;
+    if (!MakeTemporary(target, 0600)) return WriteInPlace();  // a folder we may not write in
     return 0;
   }
 
@@ -253,7 +373,7 @@ class FileHandle {
       ssize_t written = sys::Write(fd_, bytes, size);
       if (written < 0 && errno == EINTR) continue;
       if (written < 0) code = LastCode(TIOStep::Writing);
-      else if (written == 0) code = IOResultOf(ENOSPC, TIOStep::Writing);
+      else if (written == 0) code = Code(ENOSPC, TIOStep::Writing);
       else {
         bytes += written;
         size -= static_cast<std::size_t>(written);
@@ -309,8 +429,10 @@ class FileHandle {
     fd_ = -1;
     if (probe_ >= 0) close(probe_);
     probe_ = -1;
-    if (!temp_.empty()) unlink(temp_.c_str());
+    if (!temp_.empty()) sys::Unlink(folder_, temp_);
     temp_.clear();
+    if (folder_ >= 0) close(folder_);
+    folder_ = -1;
     name_.clear();
     target_.clear();
     content_.clear();
@@ -329,6 +451,25 @@ class FileHandle {
     canWrite_ = true;
   }
 
+  // A temporary beside the target, made through a descriptor of its folder, so that it
+  // goes again from wherever the folder has been moved in the meantime.
+  bool MakeTemporary(const std::string& target, mode_t mode) {
+    int folder = sys::Open(FolderOf(target), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    std::string temp;
+    int fd = sys::CreateTemporary(folder, mode, temp);
+    if (fd < 0) {
+      const int error = errno;
+      close(folder);
+      errno = error;
+      return false;
+    }
+    folder_ = folder;
+    fd_ = fd;
+    temp_ = temp;
+    return true;
+  }
+
   // From here on Close overwrites the target through the probe's descriptor.
   int WriteInPlace() {
     fd_ = probe_;
@@ -338,7 +479,7 @@ class FileHandle {
   }
 
   int PutInPlace() {
-    int code = OverwriteInPlace(fd_, probeReadable_, content_, name_);
+    int code = OverwriteInPlace(fd_, probeReadable_, content_, name_, target_);
     if (code != 0) return code;
     // The content is in place and on the disk; the descriptor goes whatever close says.
     close(fd_);
@@ -350,7 +491,7 @@ class FileHandle {
   // overwritten with what was written.
   int PutInPlaceInstead() {
     if (fd_ >= 0) close(fd_);
-    unlink(temp_.c_str());
+    sys::Unlink(folder_, temp_);
     temp_.clear();
     fd_ = probe_;
     probe_ = -1;
@@ -366,7 +507,7 @@ class FileHandle {
     int fd = fd_;
     fd_ = -1;
     if (sys::Close(fd) != 0) return LastCode(TIOStep::Writing);
-    if (sys::Rename(temp_, target_) != 0) {
+    if (sys::Rename(folder_, temp_, target_) != 0) {
       if (probe_ >= 0 && RenameRefused(errno)) return PutInPlaceInstead();
       return NameCode(target_, TIOStep::Writing);
     }
@@ -385,12 +526,13 @@ class FileHandle {
 
   int fd_ = -1;
   int probe_ = -1;  // an existing target, open for writing, while a save is under way
+  int folder_ = -1;  // the temporary's folder, while there is a temporary
   bool probeReadable_ = false;
   bool writing_ = false;  // created by Create: the content goes to the target at Close
   bool canRead_ = false;
   bool canWrite_ = false;
   std::string name_;    // the name as given, which must show the content at the end
-  std::string temp_;
+  std::string temp_;    // the temporary's name in its folder
   std::string target_;  // the file the name stands for, through symbolic links
   std::string content_;
   int failure_ = 0;
@@ -561,30 +703,8 @@ int WriteWholeFile(const std::string& name, const std::string& content) {
 
 // ---- the start file's location
 
-std::string StartFilePath() {
-  std::string base;
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config && config[0] == '/') {
-    base = config;  // a relative value does not count, as for any configuration folder
-  } else {
-    const char* home = std::getenv("HOME");
-    if (home && home[0] != '\0') {
-      base = home;
-    } else if (const passwd* user = getpwuid(getuid())) {
-      base = user->pw_dir;
-    }
-    base += "/.config";
-  }
-  return base + "/tolvo/Start.tvx2";
-}
+std::string StartFilePath() { return UserFolder("XDG_CONFIG_HOME", ".config") + "/tolvo/Start.tvx2"; }
 
-void CreateStartFileFolder() {
-  // Failures show at the creation of the file itself.
-  std::string folder = FolderOf(StartFilePath());
-  for (std::string::size_type slash = 1; slash != std::string::npos;) {
-    slash = folder.find('/', slash + 1);
-    mkdir(folder.substr(0, slash).c_str(), 0777);
-  }
-}
+void CreateStartFileFolder() { MakeFolders(FolderOf(StartFilePath()), 0777); }
 
 void SetWriteFaultForTesting(int code) { writeFault = code; }

@@ -5,18 +5,21 @@
 //
 // A file created with Rewrite is written to a temporary file in the same folder and
 // put in place by Close, so a save that fails half-way leaves the old file as it was,
-// and a new name appears only with its whole content. The rename follows a symbolic
-// link to its target; the replacement carries what the target carries: its owner,
-// group, permissions and extended attributes (its ACL among them). A new file gets the
-// rights a plain creation gets in its folder (the umask, or the folder's default ACL).
-// Where a rename would not do (no temporary can be made beside the target, the rename
-// is refused, the target has other hard links, an owner or an attribute the new file
-// cannot keep), Close overwrites the target in place, but only after the room for the
-// new content has been reserved, and puts the old bytes back if the overwrite fails or
-// the name no longer stands for the file at its end.
+// and a new name appears only with its whole content. The name follows symbolic links
+// only as an open of it would (the system's protections of links apply); the
+// replacement lands on the link's target and carries what the target carries: its
+// inode flags, owner, group, permissions and extended attributes (its ACL among them).
+// A new file gets the rights a plain creation gets in its folder (the umask, or the
+// folder's default ACL). Where a rename would not do (no temporary can be made beside
+// the target, the rename is refused, the target has other hard links, an owner, a flag
+// or an attribute the new file cannot keep), Close overwrites the target in place: a
+// recovery copy holds the old bytes until the new ones are on the disk (Recovery.h),
+// the room for the new content is reserved first, and the old bytes are put back if
+// the overwrite fails or the name no longer stands for the file at its end.
 // A name that is not a regular file or folder (a FIFO, a socket, a device) is refused
 // with 5 at once, never waited on. A write past the file-size limit fails with 101
-// (the process ignores SIGXFSZ) instead of ending the program.
+// (the process ignores SIGXFSZ) instead of ending the program. A step that finds no
+// descriptor free fails with 4 and leaves some free for the box that reports it.
 #pragma once
 
 #include <cstddef>
@@ -84,10 +87,13 @@ void CreateStartFileFolder();
 void SetWriteFaultForTesting(int code);
 
 // The system calls that opening and saving a file make, for fault-injection tests.
-// Mkstemp creates the temporary; Fallocate reserves the room of an in-place write.
+// Mkstemp creates a temporary; Fallocate reserves the room of an in-place write;
+// Unlink removes a temporary or a recovery copy; Getflags and Setflags read and give
+// the inode flags; Link gives a recovery copy its name.
 enum class TFileCall {
   Stat, Open, Fstat, Read, Mkstemp, Write, Fsync, Fchown, Fchmod, Close, Rename,
   Pread, Fallocate, Pwrite, Ftruncate, Flistxattr, Fgetxattr, Fsetxattr, Fremovexattr,
+  Unlink, Getflags, Setflags, Link,
 };
 // Test hook: asked before each of those calls; a nonzero answer makes the call fail
 // with that errno. An empty function switches it off.

@@ -1,8 +1,12 @@
 #include "platform/SystemCalls.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <random>
+#include <sys/ioctl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -40,17 +44,17 @@ ssize_t Read(int fd, void* data, std::size_t size) {
   return Faulted(TFileCall::Read) ? -1 : read(fd, data, size);
 }
 
-int CreateTemporary(const std::string& folder, mode_t mode, std::string& path) {
+int CreateTemporary(int folder, mode_t mode, std::string& name) {
   if (Faulted(TFileCall::Mkstemp)) return -1;
   static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static std::mt19937 pick{std::random_device{}()};
   std::uniform_int_distribution<int> letter(0, static_cast<int>(sizeof letters) - 2);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = folder + "/.tolvo-";
-    for (int i = 0; i < 6; ++i) name += letters[letter(pick)];
-    int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+    std::string candidate = ".tolvo-";
+    for (int i = 0; i < 6; ++i) candidate += letters[letter(pick)];
+    int fd = openat(folder, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
     if (fd >= 0) {
-      path = name;
+      name = candidate;
       return fd;
     }
     if (errno != EEXIST) return -1;
@@ -80,21 +84,35 @@ int Close(int fd) {
   return close(fd);
 }
 
-int Rename(const std::string& from, const std::string& to) {
-  return Faulted(TFileCall::Rename) ? -1 : rename(from.c_str(), to.c_str());
+int Rename(int folder, const std::string& from, const std::string& to) {
+  return Faulted(TFileCall::Rename) ? -1 : renameat(folder, from.c_str(), AT_FDCWD, to.c_str());
+}
+
+int Unlink(int folder, const std::string& name) {
+  return Faulted(TFileCall::Unlink) ? -1 : unlinkat(folder, name.c_str(), 0);
+}
+
+int Link(int folder, const std::string& from, const std::string& to) {
+  if (Faulted(TFileCall::Link)) return -1;
+  if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return -1;
+  // A file system without the exclusive rename: a second name, then the first goes.
+  if (linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) return -1;
+  unlinkat(folder, from.c_str(), 0);
+  return 0;
 }
 
 ssize_t Pread(int fd, void* data, std::size_t size, off_t at) {
   return Faulted(TFileCall::Pread) ? -1 : pread(fd, data, size, at);
 }
 
-int Reserve(int fd, off_t size) {
-  if (Faulted(TFileCall::Fallocate)) return errno;
-  // Kept at its size, the file holds its old bytes until they are overwritten; a file
-  // system that cannot reserve that way gets the room by growing the file.
-  if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0) return 0;
-  if (errno != EOPNOTSUPP && errno != ENOSYS) return errno;
-  return posix_fallocate(fd, 0, size);
+int Reserve(int fd, off_t oldSize, off_t size) {
+  // Kept at its size, the file holds its old bytes until they are overwritten. Grown
+  // instead, it would end in zeros after the old bytes until the write comes.
+  int error = Faulted(TFileCall::Fallocate) ? errno : fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0 ? 0 : errno;
+  if (error != EOPNOTSUPP && error != ENOSYS) return error;
+  const off_t within = std::min(size, oldSize);
+  return within > 0 ? posix_fallocate(fd, 0, within) : 0;
 }
 
 ssize_t Pwrite(int fd, const void* data, std::size_t size, off_t at) {
@@ -145,6 +163,18 @@ int Fsetxattr(int fd, const std::string& name, const std::string& value) {
 
 int Fremovexattr(int fd, const std::string& name) {
   return Faulted(TFileCall::Fremovexattr) ? -1 : fremovexattr(fd, name.c_str());
+}
+
+int Getflags(int fd, unsigned& flags) {
+  int value = 0;
+  if (Faulted(TFileCall::Getflags) || ioctl(fd, FS_IOC_GETFLAGS, &value) != 0) return -1;
+  flags = static_cast<unsigned>(value);
+  return 0;
+}
+
+int Setflags(int fd, unsigned flags) {
+  int value = static_cast<int>(flags);
+  return Faulted(TFileCall::Setflags) ? -1 : ioctl(fd, FS_IOC_SETFLAGS, &value);
 }
 
 }  // namespace sys

@@ -5,7 +5,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -74,6 +77,40 @@ std::string AttributesUnsupported(const std::string& folder) {
     if (setxattr(probe.c_str(), AccessACL, acl.data(), acl.size(), 0) != 0)
       why = "its file system keeps no ACLs (" + std::string(std::strerror(errno)) + ")";
   }
+  unlink(probe.c_str());
+  return why.empty() ? why : folder + ": " + why;
+}
+
+long InodeFlagsOf(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int flags = 0;
+  const bool got = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  close(fd);
+  return got ? static_cast<long>(static_cast<unsigned>(flags)) : -1;
+}
+
+void SetInodeFlags(const std::string& path, long flags) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int value = static_cast<int>(flags);
+  if (fd < 0 || ioctl(fd, FS_IOC_SETFLAGS, &value) != 0)
+    ADD_FAILURE() << "cannot set the inode flags of " << path << ": " << std::strerror(errno);
+  if (fd >= 0) close(fd);
+}
+
+std::string InodeFlagsUnsupported(const std::string& folder) {
+  const std::string probe = folder + "/.flag-probe";
+  WriteBytes(probe, "");
+  std::string why;
+  const long flags = InodeFlagsOf(probe);
+  int fd = open(probe.c_str(), O_RDONLY | O_CLOEXEC);
+  int wanted = static_cast<int>(flags | FS_NOATIME_FL | FS_SYNC_FL | FS_NODUMP_FL);
+  if (flags < 0) {
+    why = "its file system keeps no inode flags";
+  } else if (fd < 0 || ioctl(fd, FS_IOC_SETFLAGS, &wanted) != 0 || InodeFlagsOf(probe) != wanted) {
+    why = "its file system does not keep the flags A, S and d (" + std::string(std::strerror(errno)) + ")";
+  }
+  if (fd >= 0) close(fd);
   unlink(probe.c_str());
   return why.empty() ? why : folder + ": " + why;
 }

@@ -31,6 +31,14 @@ void SetAttribute(const std::string& path, const std::string& name, const std::s
 // Why a folder's file system cannot hold ACLs and user attributes; empty where it can.
 std::string AttributesUnsupported(const std::string& folder);
 
+// A file's inode flags (chattr's attributes, FS_IOC_GETFLAGS); -1 where it has none.
+long InodeFlagsOf(const std::string& path);
+// Sets them; fails the current test when it cannot.
+void SetInodeFlags(const std::string& path, long flags);
+// Why a folder's file system cannot keep the inode flags A, S and d on a file; empty
+// where it can.
+std::string InodeFlagsUnsupported(const std::string& folder);
+
 // A new folder on a file system that holds ACLs and user attributes, which other users
 // can reach: the first such of $TMPDIR, /tmp, /var/tmp and /dev/shm, removed with all
 // in it at the end. Path is empty and Why says why where the machine has none.
