@@ -148,25 +148,45 @@ TEST(TypedFile, AFullDiskGives101) {
   EXPECT_EQ("Disk full", IOErrorText(101));
 }
 
+// The process's soft limit on open files at its lowest free descriptor, so that no
+// new one can be opened, until Lift or the end of the object.
+class TDescriptorLimit {
+ public:
+  TDescriptorLimit() {
+    if (getrlimit(RLIMIT_NOFILE, &saved_) != 0) return;
+    const int lowest = open("/dev/null", O_RDONLY);
+    if (lowest < 0) return;
+    close(lowest);
+    rlimit tight = saved_;
+    tight.rlim_cur = static_cast<rlim_t>(lowest);
+    reached_ = setrlimit(RLIMIT_NOFILE, &tight) == 0;
+  }
+  ~TDescriptorLimit() { Lift(); }
+  bool Reached() const { return reached_; }
+  bool Lift() {
+    if (!reached_) return true;
+    reached_ = setrlimit(RLIMIT_NOFILE, &saved_) != 0;
+    return !reached_;
+  }
+
+ private:
+  rlimit saved_{};
+  bool reached_ = false;
+};
+
 // With every descriptor of the process in use, an open says so rather than "not found".
 TEST(TypedFile, NoDescriptorLeftGives4) {
   std::string name = FreshFolder() + "/set.tvx";
   WriteBytes(name, Pattern(Record, 3));
-  rlimit saved;
-  ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &saved));
-  const int lowest = open("/dev/null", O_RDONLY);
-  ASSERT_GE(lowest, 0);
-  close(lowest);
-  rlimit tight = saved;
-  tight.rlim_cur = static_cast<rlim_t>(lowest);
-  ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &tight));
+  TDescriptorLimit limit;
+  ASSERT_TRUE(limit.Reached());
   TTypedFile typed;
   typed.Assign(name);
   const int typedCode = typed.Reset(Record);
   TTextFile text;
   text.Assign(name);
   const int textCode = text.Reset();
-  setrlimit(RLIMIT_NOFILE, &saved);
+  limit.Lift();
   EXPECT_EQ(4, typedCode);
   EXPECT_EQ(4, textCode);
   EXPECT_EQ("Too many open files", IOErrorText(4));
@@ -198,21 +218,15 @@ TEST(Files, AStepThatFindsNoDescriptorLeavesOneFree) {
       std::string content;
       ASSERT_TRUE(ReadWholeFile(name, content)) << "a step that holds the reserve, whatever came before";
       const int before = OpenDescriptors();
-      rlimit saved;
-      ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &saved));
-      const int lowest = open("/dev/null", O_RDONLY);
-      ASSERT_GE(lowest, 0);
-      close(lowest);
-      rlimit tight = saved;
-      tight.rlim_cur = static_cast<rlim_t>(lowest);
-      ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &tight));
+      TDescriptorLimit limit;
+      ASSERT_TRUE(limit.Reached());
       for (int attempt = 0; attempt < 2; ++attempt) {
         EXPECT_EQ(4, s.step(name)) << "attempt " << attempt;
         const int free = open("/dev/null", O_RDONLY);
         EXPECT_GE(free, 0) << "attempt " << attempt << ": a descriptor is free for the box";
         if (free >= 0) close(free);
       }
-      ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &saved));
+      ASSERT_TRUE(limit.Lift());
       EXPECT_EQ(0, WriteWholeFile(name + ".later", "room again"));
       EXPECT_EQ(before, OpenDescriptors()) << "the descriptor is held in reserve again";
     };
