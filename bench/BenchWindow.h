@@ -1,9 +1,11 @@
 // The main window of a benchmark under Qt's offscreen platform (or on a display with
-// QT_QPA_PLATFORM=xcb): made before the first benchmark that asks for it and gone at
-// exit, with a private configuration folder, so the start file is never the user's.
+// QT_QPA_PLATFORM=xcb): made by the first benchmark that asks for it (BenchWindow) and
+// gone when the benchmarks have run, with a private configuration folder, so the start
+// file is never the user's.
 #pragma once
 
 #include <QApplication>
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -39,3 +41,25 @@ class TBenchWindow {
   char* argv_[2] = {name_, nullptr};
   std::unique_ptr<QApplication> app_;
 };
+
+inline std::unique_ptr<TBenchWindow>& TheBenchWindow() {
+  static std::unique_ptr<TBenchWindow> window;
+  return window;
+}
+
+inline TBenchWindow& BenchWindow() {
+  if (!TheBenchWindow()) TheBenchWindow() = std::make_unique<TBenchWindow>();
+  return *TheBenchWindow();
+}
+
+// What BENCHMARK_MAIN's main does, with the window gone before the program's exit: Qt's
+// own globals, some made after the window, are destroyed then, and the application
+// must go first.
+inline int RunBenchmarks(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  TheBenchWindow().reset();
+  return 0;
+}

@@ -48,11 +48,6 @@ std::string Lines80(size_t size) {
   return text;
 }
 
-TBenchWindow& Window() {
-  static TBenchWindow window;
-  return window;
-}
-
 // The memo back to its design text, the "Listing" page in front, and the memory it
 // freed given back to the system: every load finds the memory a fresh start finds,
 // whatever the loads before it took.
@@ -99,7 +94,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 // Writes the comment file for a shape and size once per benchmark.
 std::string PlantComment(std::string (*shape)(size_t), size_t size) {
-  const std::string name = Window().InFolder("comment.txt");
+  const std::string name = BenchWindow().InFolder("comment.txt");
   std::ofstream(name, std::ios::binary) << shape(size);
   return name;
 }
@@ -139,4 +134,4 @@ BENCHMARK_CAPTURE(BM_TypedKey, one_line, OneLine)->Name("Memo/typed key/one line
 BENCHMARK_CAPTURE(BM_TypedKey, lines80, Lines80)->Name("Memo/typed key/80-char lines")
     ->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -30,7 +30,7 @@ void PlaceParticles() {
 
 // The hooks in the loop's order, after a step that moved every particle.
 void Hooks(benchmark::State& state, bool listing, bool label) {
-  static TBenchWindow window;
+  BenchWindow();
   PlaceParticles();
   MainForm->ShowList->setChecked(listing);
   ShowTime = label ? 1 : 0;
@@ -64,4 +64,4 @@ BENCHMARK(BM_DrawingAndLabel)->Name("Window/drawing+label");
 BENCHMARK(BM_DrawingAndListing)->Name("Window/drawing+listing");
 BENCHMARK(BM_DrawingListingAndLabel)->Name("Window/drawing+listing+label");
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
