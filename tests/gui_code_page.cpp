@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/qt/Help.h"
 #include "platform/qt/LocalText.h"
 #include "support/ChildProcess.h"
 #include "support/FakeDialogs.h"
@@ -50,9 +53,11 @@ bool MakeLatin1Locale(const std::string& folder, std::string& why) {
   return true;
 }
 
-// Runs the tests that filter names in this program again, in a child started with the
-// locale's variables replaced by locale (and LOCPATH by locales, where given).
-TChildEnd RunUnderLocale(const std::string& filter, const std::string& locale, const std::string& locales) {
+// Runs the tests that filter names in this program (or in a copy of it) again, in a
+// child started with the locale's variables replaced by locale (and LOCPATH by locales,
+// where given).
+TChildEnd RunUnderLocale(const std::string& filter, const std::string& locale, const std::string& locales,
+                         const std::string& copy = "/proc/self/exe") {
   std::vector<std::string> variables;
   for (char** v = environ; *v; ++v) {
     const std::string variable = *v;
@@ -68,7 +73,7 @@ TChildEnd RunUnderLocale(const std::string& filter, const std::string& locale, c
         std::vector<char*> env;
         for (std::string& v : variables) env.push_back(v.data());
         env.push_back(nullptr);
-        std::string program = "/proc/self/exe", only = "--gtest_filter=" + filter;
+        std::string program = copy, only = "--gtest_filter=" + filter;
         char* argv[] = {program.data(), only.data(), nullptr};
         execve(argv[0], argv, env.data());
         ADD_FAILURE() << "cannot start the child program";
@@ -81,6 +86,18 @@ TEST(CodePageLocale, Latin1LocaleShowsTakesAndWritesItsCodePage) {
   std::string why;
   if (!MakeLatin1Locale(locales, why)) GTEST_SKIP() << why;
   EXPECT_EQ(RunUnderLocale("Latin1Window.*", "de_DE.ISO-8859-1", locales), TChildEnd::Passed);
+}
+
+TEST(CodePageLocale, HelpIsFoundBesideAProgramWhoseFolderNameTheCodePageLacks) {
+  const std::string locales = FreshFolder();
+  std::string why;
+  if (!MakeLatin1Locale(locales, why)) GTEST_SKIP() << why;
+  const std::string folder = FreshFolder() + "/\xD0\x96 Hilfe";  // a Cyrillic letter, in UTF-8
+  std::filesystem::create_directory(folder);
+  std::filesystem::copy_file("/proc/self/exe", folder + "/gui_code_page");
+  WriteBytes(folder + "/HlpEPESuk.HLP", "x");
+  EXPECT_EQ(RunUnderLocale("Latin1Help.*", "de_DE.ISO-8859-1", locales, folder + "/gui_code_page"),
+            TChildEnd::Passed);
 }
 
 TEST(CodePageLocale, TheCLocaleKeepsUtf8) {
@@ -226,6 +243,30 @@ TEST_F(Latin1Window, AChosenNameIsInTheCodePageUnlessTheDialogListedItInUtf8) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "The file name holds characters the locale's code page cannot store");
   }
+}
+
+// The help layer of a copy of this program, run under the Latin-1 locale.
+class Latin1Help : public Latin1Window {
+ protected:
+  void TearDown() override {
+    RecordHelpForTesting(false);
+    SetHelpFile("");
+  }
+};
+
+TEST_F(Latin1Help, TheProgramsFolderIsSearchedByTheNameItHasOnTheDisk) {
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self);
+  ASSERT_GT(length, 0);
+  const std::string program(self, static_cast<size_t>(length));
+  const std::string own = program.substr(0, program.rfind('/'));
+  RecordHelpForTesting(true);
+  SetHelpFile("HlpEPESuk.HLP");
+  ASSERT_FALSE(HelpFolders().empty());
+  EXPECT_EQ(HelpFolders()[0], own);
+  EXPECT_TRUE(HelpCommand(HELP_CONTENTS, 0));
+  ASSERT_EQ(RecordedHelpCalls().size(), 1u);
+  EXPECT_EQ(RecordedHelpCalls()[0].Opened, own + "/HlpEPESuk.HLP");
 }
 
 class CLocaleWindow : public ChildWindow {

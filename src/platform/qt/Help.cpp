@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
@@ -20,10 +21,21 @@ bool foldersOverridden = false;
 std::vector<std::string> testFolders;
 QPointer<QMessageBox> message;  // the help system's message that is up
 
+// The help file's paths are the file system's names, which Qt gives and takes in UTF-8
+// under every locale; the locale's code page may lack some of their characters.
+std::string PathBytes(const QString& path) {
+  const QByteArray b = QFile::encodeName(path);
+  return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+QString PathOf(const std::string& bytes) {
+  return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
 // The help system's message. It stands over the window that asked for help and holds
 // nothing: that window takes input and a run goes on stepping while it is up. A second
 // message takes the place of the first.
-void ShowMessage(const std::string& text) {
+void ShowMessage(const QString& text) {
   if (!message) {
     QWidget* owner = QApplication::activeWindow();
     QMessageBox* box = NewMessageBox(owner);
@@ -42,7 +54,7 @@ void ShowMessage(const std::string& text) {
     });
     message = box;
   }
-  message->setText(FromLocal(text));
+  message->setText(text);
   message->show();
   message->raise();
   message->activateWindow();
@@ -60,17 +72,17 @@ std::vector<std::string> HelpFolders() {
   // (<prefix>/bin/tolvo finds <prefix>/share/tolvo).
   const QString exeDir = QCoreApplication::applicationDirPath();
   if (exeDir.isEmpty()) return {};
-  return {ToLocal(exeDir), ToLocal(QDir::cleanPath(exeDir + "/../share/tolvo"))};
+  return {PathBytes(exeDir), PathBytes(QDir::cleanPath(exeDir + "/../share/tolvo"))};
 }
 
 std::string FindHelpFile(const std::string& name) {
-  const QString bare = FromLocal(name);
+  const QString bare = PathOf(name);
   // Only a bare name is looked up; anything with a folder in it could reach outside.
   if (bare.isEmpty() || bare.contains('/') || bare == "." || bare == "..") return {};
   for (const std::string& folder : HelpFolders()) {
-    const QString path = QDir(FromLocal(folder)).filePath(bare);
+    const QString path = QDir(PathOf(folder)).filePath(bare);
     const QFileInfo info(path);
-    if (info.isFile() && info.isReadable()) return ToLocal(info.absoluteFilePath());
+    if (info.isFile() && info.isReadable()) return PathBytes(info.absoluteFilePath());
   }
   return {};
 }
@@ -81,15 +93,15 @@ bool HelpCommand(int command, int data) {
   if (command == HELP_CONTENTS && !helpFile.empty()) {
     const std::string path = FindHelpFile(helpFile);
     if (path.empty()) {
-      ShowMessage("Cannot find the help file " + helpFile + ".");
+      ShowMessage(FromLocal("Cannot find the help file " + helpFile + "."));
     } else if (recording) {
       call.Opened = path;
       reached = true;
     } else {
       // A file URL goes straight to the desktop's viewer; no shell sees the name.
-      reached = QDesktopServices::openUrl(QUrl::fromLocalFile(FromLocal(path)));
+      reached = QDesktopServices::openUrl(QUrl::fromLocalFile(PathOf(path)));
       if (reached) call.Opened = path;
-      else ShowMessage("Cannot open the help file " + path + ".");
+      else ShowMessage("Cannot open the help file " + PathOf(path) + ".");
     }
   }
   if (recording) recorded.push_back(call);
