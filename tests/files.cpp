@@ -149,16 +149,16 @@ TEST(TypedFile, AFullDiskGives101) {
 }
 
 // The process's soft limit on open files at its lowest free descriptor, so that no
-// new one can be opened, until Lift or the end of the object.
+// new one can be opened (or only `spare` more), until Lift or the end of the object.
 class TDescriptorLimit {
  public:
-  TDescriptorLimit() {
+  explicit TDescriptorLimit(int spare = 0) {
     if (getrlimit(RLIMIT_NOFILE, &saved_) != 0) return;
     const int lowest = open("/dev/null", O_RDONLY);
     if (lowest < 0) return;
     close(lowest);
     rlimit tight = saved_;
-    tight.rlim_cur = static_cast<rlim_t>(lowest);
+    tight.rlim_cur = static_cast<rlim_t>(lowest + spare);
     reached_ = setrlimit(RLIMIT_NOFILE, &tight) == 0;
   }
   ~TDescriptorLimit() { Lift(); }
@@ -231,6 +231,57 @@ TEST(Files, AStepThatFindsNoDescriptorLeavesOneFree) {
       EXPECT_EQ(before, OpenDescriptors()) << "the descriptor is held in reserve again";
     };
     EXPECT_EQ(TChildEnd::Passed, RunInChild(atTheLimit));
+  }
+}
+
+// A save that finds no descriptor free for its temporary or for the recovery copy of an
+// overwrite in place fails with 4, as any step that finds none, and leaves the file as
+// it was: it does not take the missing descriptor for a folder it may not write in or
+// for no place for a copy, and write over the file without a copy of its old bytes.
+// With a few descriptors to spare at the limit, for a file of one name and one with a
+// second hard link.
+TEST(Files, ASaveShortOfDescriptorsNeverWritesOverTheFileWithoutACopy) {
+  for (bool linked : {false, true}) {
+    for (int spare = 1; spare <= 4; ++spare) {
+      SCOPED_TRACE(std::string(linked ? "hard-linked" : "one name") + ", " + std::to_string(spare) + " to spare");
+      const std::string folder = FreshFolder(), name = folder + "/set.tvx";
+      const std::string old = Pattern(Record, 5), record = Pattern(Record, 6);
+      WriteBytes(name, old);
+      std::vector<std::string> entries = {"set.tvx"};
+      if (linked) {
+        ASSERT_EQ(0, link(name.c_str(), (folder + "/other.tvx").c_str()));
+        entries.insert(entries.begin(), "other.tvx");
+      }
+      std::string encoded;
+      for (char c : name) encoded += c == '%' ? "%25" : c == '/' ? "%2F" : std::string(1, c);
+      const std::string copies[] = {name + ".tolvo-recovery",
+                                    std::string(std::getenv("HOME")) + "/.local/state/tolvo/" + encoded +
+                                        ".tolvo-recovery"};
+      const auto atTheLimit = [&] {
+        bool uncopied = false;
+        int code = 0;
+        {
+          CallFault fault([&](TFileCall call) {
+            if (call == TFileCall::Pwrite && !PathExists(copies[0]) && !PathExists(copies[1])) uncopied = true;
+            return 0;
+          });
+          TDescriptorLimit limit(spare);
+          ASSERT_TRUE(limit.Reached());
+          try {
+            SaveRecordBytes(name, record);
+          } catch (const EInOutError& e) {
+            code = e.ErrorCode;
+          }
+          ASSERT_TRUE(limit.Lift());
+        }
+        EXPECT_FALSE(uncopied) << "the file was written over without a copy of its old bytes";
+        EXPECT_TRUE(code == 0 || code == 4) << code;
+        EXPECT_TRUE(ReadBytes(name) == (code == 0 ? record : old));
+        EXPECT_EQ(entries, FolderEntries(folder)) << "neither a temporary nor a copy stays";
+        for (const std::string& copy : copies) EXPECT_FALSE(PathExists(copy)) << copy;
+      };
+      EXPECT_EQ(TChildEnd::Passed, RunInChild(atTheLimit));
+    }
   }
 }
 

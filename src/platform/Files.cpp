@@ -251,7 +251,9 @@ int OverwriteInPlace(int fd, bool readable, const std::string& content, const st
       got += static_cast<std::size_t>(n);
     }
     old.resize(got);
-    recovery.Make(target, old);
+    // A copy that only wants a descriptor is no reason to write without one: the save
+    // fails as any step that finds none free, before the file is touched.
+    if (int lacking = recovery.Make(target, old); lacking > 0) return Code(lacking, TIOStep::Writing);
   }
   const off_t newSize = static_cast<off_t>(content.size());
   const off_t room = std::max(oldSize, newSize);
@@ -358,7 +360,16 @@ class FileHandle {
     // A replacement would cut the other names of a hard-linked file off from the new
     // content.
     if (st.st_nlink > 1) return WriteInPlace();
-    if (!MakeTemporary(target, 0600)) return WriteInPlace();  // a folder we may not write in
+    if (!MakeTemporary(target, 0600)) {
+      // No descriptor free is no folder we may not write in: the save fails as any
+      // step that finds none, rather than write over the file.
+      if (errno == EMFILE || errno == ENFILE) {
+        const int code = LastCode(TIOStep::Opening);
+        Discard();
+        return code;
+      }
+      return WriteInPlace();  // a folder we may not write in
+    }
     return 0;
   }
 

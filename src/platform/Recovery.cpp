@@ -29,6 +29,8 @@ std::string Encoded(const std::string& path) {
   return name;
 }
 
+bool NoDescriptor(int error) { return error == EMFILE || error == ENFILE; }
+
 bool WriteAll(int fd, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -54,30 +56,33 @@ TRecoveryCopy::~TRecoveryCopy() {
   if (folder_ >= 0) close(folder_);
 }
 
-bool TRecoveryCopy::Make(const std::string& target, const std::string& bytes) {
+int TRecoveryCopy::Make(const std::string& target, const std::string& bytes) {
   const std::string path = AbsolutePath(target);
   const std::string::size_type slash = path.rfind('/');
   const std::string places[][2] = {
       {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1) + Ending},
       {UserFolder("XDG_STATE_HOME", ".local/state") + "/tolvo", Encoded(path) + Ending},
   };
+  int lacking = 0;  // the error of a place that found no descriptor free
   for (const auto& place : places) {
     if (place[1].size() + 2 > NAME_MAX) continue;  // with room for the "-2" to "-9"
     if (&place != &places[0]) MakeFolders(place[0], 0700);
     int folder = sys::Open(place[0], O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) continue;
-    if (MakeIn(folder, place[1], bytes)) return true;
-    close(folder);
+    const int made = folder < 0 ? errno : MakeIn(folder, place[1], bytes);
+    if (made == 0) return 0;
+    if (NoDescriptor(made)) lacking = made;
+    if (folder >= 0) close(folder);
   }
-  return false;
+  return lacking != 0 ? lacking : -1;
 }
 
 // The bytes go to a temporary first, which takes the copy's name once it is whole and
-// on the disk, so a copy under that name is never cut short.
-bool TRecoveryCopy::MakeIn(int folder, const std::string& name, const std::string& bytes) {
+// on the disk, so a copy under that name is never cut short. 0 when the copy is made;
+// the errno where the temporary cannot be made, else -1.
+int TRecoveryCopy::MakeIn(int folder, const std::string& name, const std::string& bytes) {
   std::string temp;
   int fd = sys::CreateTemporary(folder, 0400, temp);
-  if (fd < 0) return false;
+  if (fd < 0) return errno;
   bool whole = WriteAll(fd, bytes) && sys::Fsync(fd) == 0;
   whole = sys::Close(fd) == 0 && whole;
   for (int copy = 1; whole && copy <= Copies; ++copy) {
@@ -86,12 +91,12 @@ bool TRecoveryCopy::MakeIn(int folder, const std::string& name, const std::strin
       SyncFolder(folder);
       folder_ = folder;
       name_ = candidate;
-      return true;
+      return 0;
     }
     if (errno != EEXIST) break;
   }
   sys::Unlink(folder, temp);
-  return false;
+  return -1;
 }
 
 void TRecoveryCopy::Remove() {

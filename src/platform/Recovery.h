@@ -21,14 +21,15 @@ class TRecoveryCopy {
   TRecoveryCopy(const TRecoveryCopy&) = delete;
   TRecoveryCopy& operator=(const TRecoveryCopy&) = delete;
 
-  // Puts the bytes in a copy for the file at `target`; false where no copy can be
-  // made anywhere.
-  bool Make(const std::string& target, const std::string& bytes);
+  // Puts the bytes in a copy for the file at `target`. 0 when the copy is made; where
+  // none is, EMFILE or ENFILE when a place found no descriptor free (a copy can be
+  // made once one is), else -1: no copy can be made anywhere.
+  int Make(const std::string& target, const std::string& bytes);
   // Removes the copy, once the file holds its new bytes or its old ones again.
   void Remove();
 
  private:
-  bool MakeIn(int folder, const std::string& name, const std::string& bytes);
+  int MakeIn(int folder, const std::string& name, const std::string& bytes);
 
   int folder_ = -1;   // the copy's folder
   std::string name_;  // its name there, while there is a copy
