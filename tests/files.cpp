@@ -148,32 +148,6 @@ TEST(TypedFile, AFullDiskGives101) {
   EXPECT_EQ("Disk full", IOErrorText(101));
 }
 
-// The process's soft limit on open files at its lowest free descriptor, so that no
-// new one can be opened (or only `spare` more), until Lift or the end of the object.
-class TDescriptorLimit {
- public:
-  explicit TDescriptorLimit(int spare = 0) {
-    if (getrlimit(RLIMIT_NOFILE, &saved_) != 0) return;
-    const int lowest = open("/dev/null", O_RDONLY);
-    if (lowest < 0) return;
-    close(lowest);
-    rlimit tight = saved_;
-    tight.rlim_cur = static_cast<rlim_t>(lowest + spare);
-    reached_ = setrlimit(RLIMIT_NOFILE, &tight) == 0;
-  }
-  ~TDescriptorLimit() { Lift(); }
-  bool Reached() const { return reached_; }
-  bool Lift() {
-    if (!reached_) return true;
-    reached_ = setrlimit(RLIMIT_NOFILE, &saved_) != 0;
-    return !reached_;
-  }
-
- private:
-  rlimit saved_{};
-  bool reached_ = false;
-};
-
 // With every descriptor of the process in use, an open says so rather than "not found".
 TEST(TypedFile, NoDescriptorLeftGives4) {
   std::string name = FreshFolder() + "/set.tvx";

@@ -443,6 +443,28 @@ TEST(CommentFile, AFileThatCannotBeOpenedLoadsNothing) {
   }
 }
 
+// A comment that is there but finds no descriptor free is no missing comment: the memo
+// must not keep the last set's text for a save to write over it.
+TEST(CommentFile, NoDescriptorFreeRaises4) {
+  const std::string name = FreshFolder() + "/ring.txt";
+  WriteBytes(name, "ring comment\r\n");
+  std::string text = "last set's comment";
+  int code = 0;
+  {
+    TDescriptorLimit limit;
+    ASSERT_TRUE(limit.Reached());
+    try {
+      LoadCommentText(name, text);
+    } catch (const EInOutError& e) {
+      code = e.ErrorCode;
+    }
+  }
+  EXPECT_EQ(4, code);
+  EXPECT_EQ("last set's comment", text);
+  ASSERT_TRUE(LoadCommentText(name, text)) << "with descriptors again";
+  EXPECT_EQ("ring comment\r\n", text);
+}
+
 TEST(CommentFile, AFailedSaveRaisesAndLeavesTheOldFile) {
   std::string folder = FreshFolder();
   std::string name = folder + "/ring.txt";

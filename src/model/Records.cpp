@@ -106,7 +106,11 @@ void WriteStartFile(TStartFileCreation creation) {
 
 bool LoadCommentText(const std::string& name, std::string& text) {
   CommentFile.Assign(name);
-  if (CommentFile.Reset() != 0) return false;
+  const int opened = CommentFile.Reset();
+  // Without a descriptor free the file may well be there: the memo would keep the last
+  // set's text, and the next save would write it over this set's comment.
+  if (opened == 4) CheckIO(opened);
+  if (opened != 0) return false;
   CheckIO(CommentFile.Close());
   std::string content;
   if (!ReadWholeFile(name, content)) throw EFOpenError(name);

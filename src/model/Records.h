@@ -31,7 +31,8 @@ enum class TStartFileCreation {
 // Write LastFileName, Flush, Close; each later step raises.
 void WriteStartFile(TStartFileCreation creation = TStartFileCreation::Raising);
 
-// The comment text of a file: false when the file cannot be opened (nothing loaded);
+// The comment text of a file: false when the file cannot be opened (nothing loaded),
+// but for want of a descriptor, which raises EInOutError 4;
 // otherwise the whole file with every line break (CR LF, lone CR, lone LF) as CR LF
 // and every other byte as it is. A read failing after the open raises EFOpenError.
 bool LoadCommentText(const std::string& name, std::string& text);

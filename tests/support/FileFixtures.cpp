@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -56,4 +57,20 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+TDescriptorLimit::TDescriptorLimit(int spare) {
+  if (getrlimit(RLIMIT_NOFILE, &saved_) != 0) return;
+  const int lowest = open("/dev/null", O_RDONLY);
+  if (lowest < 0) return;
+  close(lowest);
+  rlimit tight = saved_;
+  tight.rlim_cur = static_cast<rlim_t>(lowest + spare);
+  reached_ = setrlimit(RLIMIT_NOFILE, &tight) == 0;
+}
+
+bool TDescriptorLimit::Lift() {
+  if (!reached_) return true;
+  reached_ = setrlimit(RLIMIT_NOFILE, &saved_) != 0;
+  return !reached_;
 }
