@@ -134,4 +134,4 @@ BENCHMARK_CAPTURE(BM_TypedKey, one_line, OneLine)->Name("Memo/typed key/one line
 BENCHMARK_CAPTURE(BM_TypedKey, lines80, Lines80)->Name("Memo/typed key/80-char lines")
     ->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
+BENCHMARK_MAIN();

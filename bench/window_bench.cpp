@@ -64,4 +64,4 @@ BENCHMARK(BM_DrawingAndLabel)->Name("Window/drawing+label");
 BENCHMARK(BM_DrawingAndListing)->Name("Window/drawing+listing");
 BENCHMARK(BM_DrawingListingAndLabel)->Name("Window/drawing+listing+label");
 
-int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
+BENCHMARK_MAIN();
