@@ -159,10 +159,7 @@ TEST(BareXServer, TheMainWindowHasTheKeyboardAtEveryStart) {
   const std::string folder = FreshFolder();
   const std::string good = folder + "/good.tvx", undrawable = folder + "/nan.tvx";
   WriteBytes(good, TRecordBytes().Particle(1, 0.5L, 0, 0).Particle(2, -0.5L, 0, 0).Bytes);
-  WriteBytes(undrawable, TRecordBytes()
-                             .Particle(1, std::numeric_limits<long double>::quiet_NaN(), 0, 0)
-                             .Particle(2, 0.5L, 0, 0.5L)
-                             .Bytes);
+  WriteBytes(undrawable, UndrawableSetBytes());
   const struct {
     const char* label;
     const char* program;

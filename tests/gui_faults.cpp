@@ -319,10 +319,7 @@ void ResizeTwice() {
 TEST(ResizeUnderABox, AResizeWhileTheViewsBoxIsUpShowsNoOtherBoxAndTheWindowLivesOn) {
   const std::string folder = FreshFolder();
   const std::string undrawable = folder + "/nan.tvx";
-  WriteBytes(undrawable, TRecordBytes()
-                             .Particle(1, std::numeric_limits<long double>::quiet_NaN(), 0, 0)
-                             .Particle(2, 0.5L, 0, 0.5L)
-                             .Bytes);
+  WriteBytes(undrawable, UndrawableSetBytes());
   const struct {
     const char* label;
     std::string startSet;

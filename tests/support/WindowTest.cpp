@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include <QMessageBox>
 #include <QTest>
@@ -122,4 +123,11 @@ TRecordBytes& TRecordBytes::Particle(int i, long double x, long double y, long d
   PutExtended(Bytes, RecordLayout::Uz + slot, uz);
   Bytes[RecordLayout::Present + i - 1] = 1;
   return *this;
+}
+
+std::string UndrawableSetBytes() {
+  return TRecordBytes()
+      .Particle(1, std::numeric_limits<long double>::quiet_NaN(), 0, 0)
+      .Particle(2, 0.5L, 0, 0.5L)
+      .Bytes;
 }

@@ -32,3 +32,6 @@ class TRecordBytes {
                          long double ux = 0, long double uy = 0, long double uz = 0);
   std::string Bytes;
 };
+
+// A set the view cannot draw: one particle at a quiet NaN position, one beside it.
+std::string UndrawableSetBytes();
